@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+
+// The one clock of a run, in nanoseconds since the PC started. Real time: the host's
+// monotonic clock. Virtual time (headless): advanced only by waits and fixed costs;
+// device events then run on the main thread in time order as the clock passes them,
+// so the same inputs give the same run.
+using Nanoseconds = int64_t;
+
+Nanoseconds ClockNow();
+bool ClockIsVirtual();
+
+// Sleeps until the clock reads `when` (real time), or runs the events due up to
+// `when` and jumps there (virtual time). Never earlier than `when`.
+void ClockWaitUntil(Nanoseconds when);
+
+// Virtual time only: moves the clock on by `cost`, running due events. No effect in
+// real time, where the work itself takes the time.
+void ClockCharge(Nanoseconds cost);
+
+// Periodic device work on the clock: `tick` runs every `period`, the first time one
+// period from now. Virtual time: on the main thread while the clock advances. Real
+// time: on a host thread of its own. Returns an id for the other two calls.
+using ClockTick = void (*)(Nanoseconds when);
+int ClockAddPeriodic(Nanoseconds period, ClockTick tick);
+void ClockSetPeriod(int id, Nanoseconds period);
+// Stops it; in real time this waits until a running tick has returned.
+void ClockRemovePeriodic(int id);
+
+// Host side: starts the clock at 0 in the mode given (program start, tests).
+void ClockReset(bool isVirtual);

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include "platform/clock.h"
+
+// The VGA as the host backends see it: mode, video memory, DAC, retrace timing.
+// 25.175 MHz dot clock, 800 dots x 449 lines: 70.086 frames a second.
+constexpr Nanoseconds VgaLineNs = 800LL * 1000000000LL / 25175000LL;  // 31.778 us
+constexpr int VgaLinesPerFrame = 449;
+constexpr Nanoseconds VgaFrameNs = 800LL * 449LL * 1000000000LL / 25175000LL;
+// Vertical sync: lines 412 and 413 of each frame.
+constexpr int VgaRetraceFirstLine = 412;
+constexpr int VgaRetraceLines = 2;
+
+constexpr int VgaWidth = 320;
+constexpr int VgaHeight = 200;
+
+struct VgaDacEntry {
+    uint8_t Red, Green, Blue;  // 6-bit
+};
+
+uint8_t VgaMode();                 // 03h or 13h
+const uint8_t* VgaVideoMemory();   // 64 KB at A000h
+const VgaDacEntry* VgaDac();       // 256 entries
+const uint8_t* VgaTextPage();      // 80 x 25 x (character, attribute) at B800h
+
+// Start time of retrace (frame) n; the number of retraces begun by time t.
+Nanoseconds VgaRetraceStart(int64_t frame);
+int64_t VgaFramesBegunBy(Nanoseconds t);
+
+// What a backend does when frames begin: show the picture, apply scripted keys,
+// capture. Called on the main thread, once per frame in order, with the frame's
+// number (0 for the first retrace), at the first port access after it began.
+using VgaFrameHook = void (*)(int64_t frame);
+void VgaSetFrameHook(VgaFrameHook hook);
+// Runs the hook for every frame begun since the last call (port accesses do this).
+void VgaCatchUp();
+
+// 6-bit DAC intensity to 8-bit.
+inline uint8_t VgaTo8Bit(uint8_t v) { return static_cast<uint8_t>((v * 255 + 31) / 63); }
+
+// Host side: power-on state (text mode, video memory clear, default DAC).
+void VgaReset();
