@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include "soundkit/sound_device.h"
+
+// The program's way to the sound kit: brings the kit up in a fixed order, takes it
+// down in reverse from whatever state it reached, and turns every kit error into one
+// line on the text screen and the end of the program (exit code 0). Error codes are
+// the kit's 16-bit codes, read as signed.
+
+// Set at the start of SoundInit, cleared by SoundClose and SoundUninitError; the
+// sample and channel operations work only while it is set.
+extern bool SoundActive;
+// The device the layer drives; nullptr until SoundInit picks one.
+extern SoundDevice* SoundCurrentDevice;
+
+void SoundSetDefaults();
+void SoundInit();
+void SoundOpenChannels(uint16_t channels);
+// Safe in any state; a second call does nothing.
+void SoundClose();
+
+[[noreturn]] void SoundError(int16_t code);
+// For a failure while closing: no further close step runs.
+[[noreturn]] void SoundUninitError(int16_t code);
+// A code above 0 goes to SoundError; 0 and negative codes are ignored.
+void CheckSound(int16_t code);

@@ -1,0 +1,39 @@
+#include "sound/sound_layer.h"
+#include "sound/sound_progress.h"
+
+#include "platform/dos_exit.h"
+#include "platform/dos_output.h"
+#include "platform/video_bios.h"
+#include "soundkit/error_codes.h"
+
+bool SoundActive = false;
+SoundDevice* SoundCurrentDevice = nullptr;
+bool SoundDeviceInitialised = false;
+bool SoundChannelsOpen = false;
+
+void SoundOpenChannels(uint16_t channels) {
+    // Without a device (SoundInit never ran, or SoundClose came first) there is no
+    // card to open channels on.
+    if (SoundCurrentDevice == nullptr) SoundError(ErrorHardwareFailure);
+    SoundFailOn(SoundCurrentDevice->DeviceOpenChannels(channels));
+    SoundChannelsOpen = true;
+}
+
+void CheckSound(int16_t code) {
+    if (code > 0) SoundError(code);
+}
+
+void SoundFailOn(uint16_t code) {
+    if (code != 0) SoundError(static_cast<int16_t>(code));
+}
+
+void SoundFailClosingOn(uint16_t code) {
+    if (code != 0) SoundUninitError(static_cast<int16_t>(code));
+}
+
+void SoundEndWithLine(const char* line) {
+    SetVideoMode(3);
+    DosWriteString(line);
+    DosWriteString("\n");
+    DosExit(0);
+}
