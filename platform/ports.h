@@ -13,3 +13,6 @@ using PortReader = uint8_t (*)(uint16_t port);
 using PortWriter = void (*)(uint16_t port, uint8_t value);
 void InstallPortHandler(uint16_t first, uint16_t count, PortReader read, PortWriter write);
 void RemovePortHandlers();
+
+// Host side: power-on state of the port logic (program start, tests).
+void PortsReset();

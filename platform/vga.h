@@ -23,8 +23,9 @@ const uint8_t* VgaVideoMemory();   // 64 KB at A000h
 const VgaDacEntry* VgaDac();       // 256 entries
 const uint8_t* VgaTextPage();      // 80 x 25 x (character, attribute) at B800h
 
-// Start time of retrace (frame) n; the number of retraces begun by time t.
+// Start and end time of retrace (frame) n; the number of retraces begun by time t.
 Nanoseconds VgaRetraceStart(int64_t frame);
+Nanoseconds VgaRetraceEnd(int64_t frame);
 int64_t VgaFramesBegunBy(Nanoseconds t);
 
 // What a backend does when frames begin: show the picture, apply scripted keys,

@@ -1,0 +1,94 @@
+#include "platform/headless/headless_backend.h"
+
+#include <cstdio>
+#include <sstream>
+#include "platform/dos_exit.h"
+#include "platform/headless/png_writer.h"
+#include "platform/keyboard.h"
+#include "platform/vga.h"
+
+namespace {
+
+CaptureSelection Capture;
+std::string CaptureDirectory;
+std::vector<ScriptedKey> Keys;
+size_t NextKey = 0;
+
+bool Chosen(int64_t frame) {
+    if (Capture.All) return true;
+    for (const auto& [first, last] : Capture.Ranges)
+        if (frame >= first && frame <= last) return true;
+    return false;
+}
+
+void OnFrame(int64_t frame) {
+    while (NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
+    if (!Chosen(frame)) return;
+    static uint8_t rgb[VgaWidth * VgaHeight * 3];
+    RenderFrameRgb(rgb);
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame));
+    if (!WritePng(CaptureDirectory + name, rgb, VgaWidth, VgaHeight)) {
+        std::fprintf(stderr, "retrace: cannot write %s%s\n", CaptureDirectory.c_str(), name);
+        DosExit(2);
+    }
+}
+
+bool ParseFrame(const std::string& text, int64_t* frame) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    *frame = std::stoll(text);
+    return true;
+}
+
+}  // namespace
+
+bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection, std::string* error) {
+    *selection = {};
+    if (text == "all") {
+        selection->All = true;
+        return true;
+    }
+    if (text.empty() || text.back() == ',') {
+        *error = "a list may not be empty or end with a comma";
+        return false;
+    }
+    std::stringstream items(text);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        size_t dash = item.find('-');
+        int64_t first = 0, last = 0;
+        bool ok = ParseFrame(item.substr(0, dash), &first);
+        if (ok) ok = dash == std::string::npos ? (last = first, true) : ParseFrame(item.substr(dash + 1), &last);
+        if (!ok || last < first) {
+            *error = "'" + item + "' is not a frame or a range of frames (all, 10, 100-200)";
+            return false;
+        }
+        selection->Ranges.push_back({first, last});
+    }
+    if (selection->Ranges.empty()) {
+        *error = "no frames given";
+        return false;
+    }
+    return true;
+}
+
+void RenderFrameRgb(uint8_t* rgb) {
+    const uint8_t* vram = VgaVideoMemory();
+    const VgaDacEntry* dac = VgaDac();
+    bool graphics = VgaMode() == 0x13;
+    for (int i = 0; i < VgaWidth * VgaHeight; ++i) {
+        const VgaDacEntry& e = dac[graphics ? vram[i] : 0];
+        rgb[i * 3] = VgaTo8Bit(e.Red);
+        rgb[i * 3 + 1] = VgaTo8Bit(e.Green);
+        rgb[i * 3 + 2] = VgaTo8Bit(e.Blue);
+    }
+}
+
+void HeadlessStart(const CaptureSelection& capture, const std::string& directory,
+                   const std::vector<ScriptedKey>& keys) {
+    Capture = capture;
+    CaptureDirectory = directory;
+    Keys = keys;
+    NextKey = 0;
+    VgaSetFrameHook(OnFrame);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/headless/key_script.h"
+
+// Frames to capture: every frame, or ranges of frame numbers.
+struct CaptureSelection {
+    bool All = false;
+    std::vector<std::pair<int64_t, int64_t>> Ranges;  // inclusive
+};
+
+// "all", or "0,10,100-200". false and a reason when the text is not a selection.
+bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection, std::string* error);
+
+// The headless PC: virtual time, scripted keys applied as their frames begin, the
+// chosen frames written as <dir>/frame-NNNNNN.png (320 x 200, the DAC's colours).
+void HeadlessStart(const CaptureSelection& capture, const std::string& directory,
+                   const std::vector<ScriptedKey>& keys);
+
+// The picture as the monitor shows it now: video memory through the DAC, 8-bit RGB.
+void RenderFrameRgb(uint8_t* rgb /* 320 x 200 x 3 */);

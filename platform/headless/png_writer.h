@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Writes an 8-bit RGB picture (width x height x 3 bytes, rows top first) as PNG.
+bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height);

@@ -1,0 +1,55 @@
+#include "platform/host.h"
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include "platform/clock.h"
+#include "platform/dos_memory.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/host_settings.h"
+#include "platform/keyboard.h"
+#include "platform/ports.h"
+#include "platform/program_heap.h"
+#include "platform/vga.h"
+#include "platform/window/window_backend.h"
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& reason) {
+    std::fprintf(stderr, "retrace: %s\n", reason.c_str());
+    std::exit(2);
+}
+
+void MakeDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) Refuse("RETRACE_CAPTURE_DIR: cannot create '" + path + "'");
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) Refuse("RETRACE_CAPTURE_DIR: '" + path + "' is not a folder");
+}
+
+}  // namespace
+
+void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
+    ClockReset(virtualTime);
+    DosMemoryReset(dosKilobytes);
+    HeapReset();
+    PortsReset();
+    VgaReset();
+    KeyboardEvent(0);
+}
+
+void PlatformStart(int, char**) {
+    HostSettings settings;
+    std::string error;
+    if (!ReadHostSettings(&settings, &error)) Refuse(error);
+
+    PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
+
+    if (settings.Headless) {
+        if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
+        HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys);
+    } else if (!WindowStart(settings.WindowScale, &error)) {
+        Refuse(error);
+    }
+}

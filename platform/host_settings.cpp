@@ -1,0 +1,66 @@
+#include "platform/host_settings.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const char* Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+bool ParseWhole(const char* text, long low, long high, long* value) {
+    std::string s(text);
+    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    *value = std::stol(s);
+    return *value >= low && *value <= high;
+}
+
+}  // namespace
+
+bool ReadHostSettings(HostSettings* settings, std::string* error) {
+    *settings = {};
+    if (const char* v = Setting("RETRACE_BACKEND")) {
+        std::string backend(v);
+        if (backend != "window" && backend != "headless") {
+            *error = "RETRACE_BACKEND: expected window or headless, got '" + backend + "'";
+            return false;
+        }
+        settings->Headless = backend == "headless";
+    }
+    long number = 0;
+    if (const char* v = Setting("RETRACE_SCALE")) {
+        if (!ParseWhole(v, 1, 10, &number)) {
+            *error = std::string("RETRACE_SCALE: expected a whole number from 1 to 10, got '") + v + "'";
+            return false;
+        }
+        settings->WindowScale = static_cast<int>(number);
+    }
+    if (const char* v = Setting("RETRACE_DOS_MEMORY")) {
+        if (!ParseWhole(v, 64, 512, &number)) {
+            *error = std::string("RETRACE_DOS_MEMORY: expected kilobytes from 64 to 512, got '") + v + "'";
+            return false;
+        }
+        settings->DosMemoryKilobytes = static_cast<uint32_t>(number);
+    }
+    std::string reason;
+    if (const char* v = Setting("RETRACE_CAPTURE")) {
+        if (!ParseCaptureSelection(v, &settings->Capture, &reason)) {
+            *error = "RETRACE_CAPTURE: " + reason;
+            return false;
+        }
+    }
+    if (const char* v = Setting("RETRACE_CAPTURE_DIR")) settings->CaptureDirectory = v;
+    if (const char* v = Setting("RETRACE_KEYS")) {
+        if (!ParseKeyScript(v, &settings->Keys, &reason)) {
+            *error = "RETRACE_KEYS: " + reason;
+            return false;
+        }
+    }
+    if (!settings->Headless && (Setting("RETRACE_CAPTURE") || Setting("RETRACE_KEYS"))) {
+        *error = "RETRACE_CAPTURE and RETRACE_KEYS need RETRACE_BACKEND=headless";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+
+// The host's choices, from RETRACE_ environment variables (the command line belongs
+// to the program).
+struct HostSettings {
+    bool Headless = false;             // RETRACE_BACKEND=window|headless
+    int WindowScale = 3;               // RETRACE_SCALE=1..10
+    uint32_t DosMemoryKilobytes = 448; // RETRACE_DOS_MEMORY=64..512
+    CaptureSelection Capture;          // RETRACE_CAPTURE=all|10,100-200 (headless)
+    std::string CaptureDirectory = "capture";  // RETRACE_CAPTURE_DIR
+    std::vector<ScriptedKey> Keys;     // RETRACE_KEYS=esc@100-102,... (headless)
+};
+
+// false and a one-line reason naming the variable when a value is bad.
+bool ReadHostSettings(HostSettings* settings, std::string* error);

@@ -1,0 +1,51 @@
+#include "platform/timer_interrupt.h"
+
+#include <atomic>
+#include "platform/clock.h"
+#include "platform/dos_exit.h"
+
+namespace {
+
+std::atomic<InterruptHandler> Vector{nullptr};
+uint16_t Divisor = 0;
+int TickId = -1;
+bool CleanupRegistered = false;
+
+Nanoseconds PeriodOf(uint16_t divisor) {
+    uint32_t counts = divisor == 0 ? 65536u : divisor;
+    return static_cast<Nanoseconds>(counts) * 1000000000LL / TimerInputHz;
+}
+
+void RaiseIrq0(Nanoseconds) {
+    InterruptHandler handler = Vector.load();
+    if (handler) handler();
+}
+
+// The BIOS handler does nothing the system can see, so the clock only carries
+// IRQ 0 while someone else's handler is installed.
+void StopTimer() {
+    if (TickId >= 0) ClockRemovePeriodic(TickId);
+    TickId = -1;
+}
+
+}  // namespace
+
+InterruptHandler GetTimerVector() { return Vector.load(); }
+
+void SetTimerVector(InterruptHandler handler) {
+    Vector.store(handler);
+    if (!handler) {
+        StopTimer();
+        return;
+    }
+    if (!CleanupRegistered) {
+        AtDosExit(StopTimer);
+        CleanupRegistered = true;
+    }
+    if (TickId < 0) TickId = ClockAddPeriodic(PeriodOf(Divisor), RaiseIrq0);
+}
+
+void SetTimerDivisor(uint16_t divisor) {
+    Divisor = divisor;
+    if (TickId >= 0) ClockSetPeriod(TickId, PeriodOf(divisor));
+}

@@ -1,0 +1,108 @@
+#include "platform/vga.h"
+
+#include <cstring>
+#include "platform/dos_memory.h"
+
+namespace {
+
+uint8_t Mode = 0x03;
+VgaDacEntry Dac[256];
+VgaFrameHook FrameHook = nullptr;
+int64_t FramesSeen = 0;
+
+// The BIOS's default mode 13h palette: the 16 text colours, a grey scale, then dark
+// entries. The system loads its own ramp at once; this is what shows before it.
+void LoadDefaultDac() {
+    static const uint8_t text[16][3] = {
+        {0, 0, 0},   {0, 0, 42},  {0, 42, 0},  {0, 42, 42},  {42, 0, 0},  {42, 0, 42},
+        {42, 21, 0}, {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    std::memset(Dac, 0, sizeof Dac);
+    for (int i = 0; i < 16; ++i) Dac[i] = {text[i][0], text[i][1], text[i][2]};
+    for (int i = 0; i < 16; ++i) {
+        uint8_t v = static_cast<uint8_t>(i * 63 / 15);
+        Dac[16 + i] = {v, v, v};
+    }
+}
+
+void ClearTextPage() {
+    uint8_t* text = DosSegment(TextSegment).Base;
+    for (int i = 0; i < 80 * 25; ++i) {
+        text[i * 2] = ' ';
+        text[i * 2 + 1] = 0x07;
+    }
+}
+
+// Line L of the run's video timing begins at L x 32000000 / 1007 ns (800 dots at
+// 25.175 MHz). The highest line begun by time t:
+int64_t LineBegunBy(Nanoseconds t) { return ((t + 1) * 1007 - 1) / 32000000; }
+Nanoseconds LineStart(int64_t line) { return line * 32000000 / 1007; }
+
+}  // namespace
+
+uint8_t VgaMode() { return Mode; }
+const uint8_t* VgaVideoMemory() { return DosSegment(VideoSegment).Base; }
+const VgaDacEntry* VgaDac() { return Dac; }
+const uint8_t* VgaTextPage() { return DosSegment(TextSegment).Base; }
+
+Nanoseconds VgaRetraceStart(int64_t frame) {
+    return LineStart(frame * VgaLinesPerFrame + VgaRetraceFirstLine);
+}
+
+Nanoseconds VgaRetraceEnd(int64_t frame) {
+    return LineStart(frame * VgaLinesPerFrame + VgaRetraceFirstLine + VgaRetraceLines);
+}
+
+int64_t VgaFramesBegunBy(Nanoseconds t) {
+    int64_t line = LineBegunBy(t);
+    if (line < VgaRetraceFirstLine) return 0;
+    return (line - VgaRetraceFirstLine) / VgaLinesPerFrame + 1;
+}
+
+bool VgaInRetrace(Nanoseconds t) {
+    int64_t inFrame = LineBegunBy(t) % VgaLinesPerFrame;
+    return inFrame >= VgaRetraceFirstLine && inFrame < VgaRetraceFirstLine + VgaRetraceLines;
+}
+
+Nanoseconds VgaNextRetraceChange(Nanoseconds t) {
+    int64_t line = LineBegunBy(t);
+    int64_t frameFirst = line - line % VgaLinesPerFrame;
+    int64_t inFrame = line % VgaLinesPerFrame;
+    if (inFrame < VgaRetraceFirstLine) return LineStart(frameFirst + VgaRetraceFirstLine);
+    if (inFrame < VgaRetraceFirstLine + VgaRetraceLines)
+        return LineStart(frameFirst + VgaRetraceFirstLine + VgaRetraceLines);
+    return LineStart(frameFirst + VgaLinesPerFrame + VgaRetraceFirstLine);
+}
+
+void VgaSetFrameHook(VgaFrameHook hook) { FrameHook = hook; }
+
+void VgaCatchUp() {
+    int64_t begun = VgaFramesBegunBy(ClockNow());
+    while (FramesSeen < begun) {
+        int64_t frame = FramesSeen++;
+        if (FrameHook) FrameHook(frame);
+    }
+}
+
+void VgaWriteDac(uint8_t index, int component, uint8_t value) {
+    uint8_t v = value & 63;
+    VgaDacEntry& e = Dac[index];
+    (component == 0 ? e.Red : component == 1 ? e.Green : e.Blue) = v;
+}
+
+void VgaSetMode(uint8_t mode) {
+    Mode = mode;
+    LoadDefaultDac();
+    if (mode == 0x13) {
+        std::memset(DosSegment(VideoSegment).Base, 0, 65536);
+    } else {
+        ClearTextPage();
+    }
+}
+
+void VgaReset() {
+    FramesSeen = 0;
+    FrameHook = nullptr;
+    std::memset(DosSegment(VideoSegment).Base, 0, 65536);
+    VgaSetMode(0x03);
+}

@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+#include "platform/clock.h"
+
+// Between the VGA's state and the ports and BIOS that drive it.
+bool VgaInRetrace(Nanoseconds t);
+Nanoseconds VgaNextRetraceChange(Nanoseconds t);
+void VgaWriteDac(uint8_t index, int component, uint8_t value);
+void VgaSetMode(uint8_t mode);

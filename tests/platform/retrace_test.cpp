@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/ports.h"
+#include "platform/vga.h"
+
+namespace {
+
+class RetraceTest : public ::testing::Test {
+protected:
+    void SetUp() override { PlatformReset(true, 448); }
+};
+
+TEST_F(RetraceTest, FramesFollowTheSeventyHertzClock) {
+    // 800 x 449 dots at 25.175 MHz.
+    EXPECT_NEAR(1e9 / static_cast<double>(VgaRetraceStart(1) - VgaRetraceStart(0)), 70.086, 0.001);
+    for (int64_t n : {0, 1, 2, 699, 70086}) {
+        EXPECT_EQ(VgaFramesBegunBy(VgaRetraceStart(n)), n + 1);
+        EXPECT_EQ(VgaFramesBegunBy(VgaRetraceStart(n) - 1), n);
+    }
+}
+
+TEST_F(RetraceTest, ARepeatedPollWaitsForTheBitToChange) {
+    ClockWaitUntil(VgaRetraceStart(2) - 5000);
+    EXPECT_EQ(ReadPort(0x3DA), 8);  // the bit read last was 0: jumps to the retrace
+    EXPECT_EQ(ClockNow(), VgaRetraceStart(2));
+    EXPECT_EQ(ReadPort(0x3DA), 0);  // and on to its end
+    EXPECT_EQ(ClockNow(), VgaRetraceEnd(2));
+    EXPECT_EQ(ReadPort(0x3DA), 8);
+    EXPECT_EQ(ClockNow(), VgaRetraceStart(3));
+    ClockWaitUntil(VgaRetraceEnd(5) + 10);
+    EXPECT_EQ(ReadPort(0x3DA), 0);  // the bit changed since: no wait, it is read as it is now
+    EXPECT_EQ(ClockNow(), VgaRetraceEnd(5) + 10);
+}
+
+TEST_F(RetraceTest, KeyboardPollsWithoutWaitsStillMoveVirtualTime) {
+    for (int i = 0; i < 1000; ++i) ReadPort(0x60);
+    EXPECT_GT(ClockNow(), 100 * VgaFrameNs / 10);
+}
+
+TEST_F(RetraceTest, DacIndexStepsAfterTheThirdWrite) {
+    WritePort(0x3C8, 255);
+    for (uint8_t v : {1, 2, 3, 4, 5, 70}) WritePort(0x3C9, v);
+    EXPECT_EQ(VgaDac()[255].Red, 1);
+    EXPECT_EQ(VgaDac()[255].Blue, 3);
+    EXPECT_EQ(VgaDac()[0].Red, 4);
+    EXPECT_EQ(VgaDac()[0].Blue, 70 & 63);
+}
+
+}  // namespace
