@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "soundkit/sound_device.h"
+
+// A device record that writes down every operation called on it, e.g.
+// "SetVolume 1 64", and answers with the code and values a test chose.
+struct RecordingDevice {
+    std::vector<std::string> Calls;
+    uint16_t Answer = 0;             // the code every operation returns
+    uint16_t Position = 0;           // what DeviceGetPosition reports
+    uint16_t Handle = 7;             // what DeviceAddInstrument issues
+    FarPtr AddedSample{nullptr, 0};  // the address DeviceAddInstrument was given
+
+    SoundDevice Record();
+};
+
+// The one recorder the record's operations write to.
+extern RecordingDevice* Recorder;

@@ -1,0 +1,165 @@
+// Plays a tone or a raw signed 8-bit file through the sound card of your choice for
+// a few seconds, the way the intro brings its sound up, and prints the play
+// positions it reads, so you can check your sound set-up by ear and by numbers.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos_exit.h"
+#include "platform/dos_memory.h"
+#include "platform/host.h"
+#include "sound/channel.h"
+#include "sound/sample.h"
+#include "sound/sound_config.h"
+#include "sound/sound_layer.h"
+
+namespace {
+
+const char* const Usage =
+    "usage: sound_check [options]\n"
+    "  --card auto|gus|pas|wss|sb|none   card to use (auto: detect, as the intro does)\n"
+    "  --port N --irq N --dma N --type N force the card's resources and type\n"
+    "  --mix-rate HZ                     mixing rate (default 44100)\n"
+    "  --mode 0|5|6|9|10                 output mode (0: the card chooses)\n"
+    "  --tone HZ                         play a sine tone (default 440)\n"
+    "  --file PATH --rate HZ             play raw signed 8-bit sound (default 11025 Hz)\n"
+    "  --seconds S                       how long to play (default 3)\n"
+    "Numbers may be given in hex as 0x220. RETRACE_BACKEND=headless runs on\n"
+    "virtual time; RETRACE_CARDS, ULTRASND and BLASTER set up the PC's cards.\n";
+
+struct Options {
+    int16_t Card = -1;
+    double ToneHz = 440;
+    std::string File;
+    uint16_t FileRate = 11025;
+    double Seconds = 3;
+};
+
+[[noreturn]] void Refuse(const std::string& why) {
+    std::fprintf(stderr, "sound_check: %s\n%s", why.c_str(), Usage);
+    std::exit(2);
+}
+
+long Whole(const char* text, long low, long high, const char* what) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 0);
+    if (end == text || *end != '\0' || value < low || value > high)
+        Refuse(std::string(what) + ": '" + text + "' is not a number from " +
+               std::to_string(low) + " to " + std::to_string(high));
+    return value;
+}
+
+int16_t CardNumber(const std::string& name) {
+    const char* const names[] = {"gus", "pas", "wss", "sb", "none"};
+    if (name == "auto") return -1;
+    for (int16_t n = 0; n < 5; ++n)
+        if (name == names[n]) return n;
+    Refuse("--card: unknown card '" + name + "'");
+}
+
+Options Parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word == "--help" || word == "-h") {
+            std::fputs(Usage, stdout);
+            std::exit(0);
+        }
+        if (i + 1 >= argc) Refuse(word + " needs a value");
+        const char* value = argv[++i];
+        if (word == "--card") options.Card = CardNumber(value);
+        else if (word == "--port") SoundPort = static_cast<int16_t>(Whole(value, 0, 0xFFFF, "--port"));
+        else if (word == "--irq") SoundIrq = static_cast<int16_t>(Whole(value, 0, 15, "--irq"));
+        else if (word == "--dma") SoundDma = static_cast<int16_t>(Whole(value, 0, 7, "--dma"));
+        else if (word == "--type") SoundCardType = static_cast<int16_t>(Whole(value, 1, 16, "--type"));
+        else if (word == "--mix-rate") SoundMixRate = static_cast<uint16_t>(Whole(value, 4000, 65535, "--mix-rate"));
+        else if (word == "--mode") {
+            long mode = Whole(value, 0, 10, "--mode");
+            if (mode != 0 && mode != 5 && mode != 6 && mode != 9 && mode != 10)
+                Refuse("--mode: use 0, 5 (8-bit mono), 6 (8-bit stereo), 9 (16-bit mono) or 10 (16-bit stereo)");
+            SoundOutputMode = static_cast<uint16_t>(mode);
+        } else if (word == "--tone") options.ToneHz = static_cast<double>(Whole(value, 20, 2000, "--tone"));
+        else if (word == "--file") options.File = value;
+        else if (word == "--rate") options.FileRate = static_cast<uint16_t>(Whole(value, 16, 65535, "--rate"));
+        else if (word == "--seconds") options.Seconds = static_cast<double>(Whole(value, 1, 60, "--seconds"));
+        else Refuse("unknown option " + word);
+    }
+    if (options.Card != -1) SoundDeviceNumber = options.Card;
+    return options;
+}
+
+// The sound as signed 8-bit bytes, and the rate to play it at.
+struct Sound {
+    std::vector<uint8_t> Bytes;
+    uint16_t Rate;
+};
+
+Sound Tone(double hz) {
+    // 64 periods of a 32-point sine: a clean loop, played at 32 points a period.
+    Sound sound{{}, static_cast<uint16_t>(std::lround(hz * 32))};
+    for (int i = 0; i < 64 * 32; ++i)
+        sound.Bytes.push_back(static_cast<uint8_t>(
+            static_cast<int8_t>(std::lround(100 * std::sin(i * 2 * std::numbers::pi / 32)))));
+    return sound;
+}
+
+Sound FromFile(const std::string& path, uint16_t rate) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) Refuse("cannot open '" + path + "'");
+    Sound sound{std::vector<uint8_t>(65535), rate};
+    size_t got = std::fread(sound.Bytes.data(), 1, sound.Bytes.size(), file);
+    bool more = std::fgetc(file) != EOF;
+    std::fclose(file);
+    if (got == 0) Refuse("'" + path + "' is empty");
+    if (more) std::printf("only the first 65535 bytes of '%s' are played\n", path.c_str());
+    sound.Bytes.resize(got);
+    return sound;
+}
+
+void DescribeDevice() {
+    const SoundDevice& d = *SoundCurrentDevice;
+    const char* type = d.CardType >= 1 && d.CardType <= d.NumCardTypes && d.CardTypeNames
+                           ? d.CardTypeNames[d.CardType - 1]
+                           : "?";
+    std::printf("device %d: %s, port %Xh, IRQ %d, DMA %d, mixing at %u Hz, mode %u\n",
+                SoundDeviceNumber, type, d.Port, d.Irq, d.Dma, SoundMixRate, SoundOutputMode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SoundSetDefaults();
+    Options options = Parse(argc, argv);
+    Sound sound = options.File.empty() ? Tone(options.ToneHz) : FromFile(options.File, options.FileRate);
+
+    PlatformStart(argc, argv);
+    uint16_t length = static_cast<uint16_t>(sound.Bytes.size());
+    uint16_t segment = 0;
+    if (!DosAllocate(static_cast<uint16_t>((length + 15) / 16), &segment)) Refuse("no DOS memory for the sound");
+    FarPtr data = DosSegment(segment);
+    for (uint16_t i = 0; i < length; ++i) FarByte(data, i) = sound.Bytes[i];
+
+    SoundInit();
+    SoundOpenChannels(2);
+    DescribeDevice();
+    // Signed bytes to the kit's unsigned form, as the intro stores its samples.
+    uint16_t handle = SampleCreate(data, length, 0, true, false, 0x80);
+    std::printf("playing %u bytes at %u Hz, looping, on channel 0\n", length, sound.Rate);
+    ChannelPlay(0, handle, sound.Rate, 64);
+
+    const Nanoseconds step = 250'000'000;
+    Nanoseconds start = ClockNow();
+    int steps = static_cast<int>(options.Seconds * 4);
+    for (int n = 1; n <= steps; ++n) {
+        ClockWaitUntil(start + n * step);
+        std::printf("%5.2f s  position %5u\n", n * 0.25, ChannelPosition(0));
+        std::fflush(stdout);
+    }
+    ChannelStop(0);
+    SoundClose();
+    DosExit(0);
+}
