@@ -1,0 +1,25 @@
+#include "picture/row_sink.h"
+
+#include "graphics/image.h"
+#include "picture/byte_source.h"
+#include "platform/dos_exit.h"
+#include "platform/dos_memory.h"
+
+RowAddressFunction RowAddressHook = nullptr;
+FarPtr BlockRowBuffer = {nullptr, 0};
+
+FarPtr RowAddress(uint16_t row) {
+    const Image& target = *ByteSource.Target;
+    FarPtr p = target.Pixels;
+    p.Offset = static_cast<uint16_t>(p.Offset + row * target.Width);
+    return p;
+}
+
+void InitPictureDecoding() {
+    RowAddressHook = RowAddress;
+    uint16_t segment = 0;
+    if (!DosAllocate(4096, &segment)) {
+        DosExit(0);
+    }
+    BlockRowBuffer = DosSegment(segment);
+}

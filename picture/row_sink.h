@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+#include "platform/far_pointer.h"
+
+// Where row r of the target picture begins.
+using RowAddressFunction = FarPtr (*)(uint16_t row);
+extern RowAddressFunction RowAddressHook;
+
+FarPtr RowAddress(uint16_t row);
+
+// One row of decoded 8x8 blocks: block m at bytes 64m .. 64m + 63, row after row.
+// 64 KB from DOS; indices wrap inside it.
+extern FarPtr BlockRowBuffer;
+
+// At program start: installs RowAddress and takes the block row buffer from DOS.
+// A refusal by DOS ends the program with exit code 0.
+void InitPictureDecoding();

@@ -1,0 +1,14 @@
+#include "picture/stream_refusal.h"
+
+#include "platform/dos_exit.h"
+
+const char* StreamRefusal = nullptr;
+RefusalHandler RefusalHook = nullptr;
+
+void RefuseStream(const char* reason) {
+    StreamRefusal = reason;
+    if (RefusalHook != nullptr) {
+        RefusalHook(reason);
+    }
+    DosExit(0);
+}
