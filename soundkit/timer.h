@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "platform/clock.h"
 #include "soundkit/sound_device.h"
 
 // The kit's timer service on IRQ 0. Each returns 0 or an error code.
@@ -7,3 +8,9 @@ uint16_t TimerHook();                            // the kit's handler on IRQ 0
 uint16_t TimerUnhook();                          // previous handler, standard rate
 uint16_t TimerStartDevice(SoundDevice* device);  // handler polls the device
 uint16_t TimerStopDevice();
+
+// The rate the hooked timer runs at; the handler passes the standard 18.2 Hz on
+// to the handler before it.
+constexpr uint32_t KitTimerHz = 200;
+constexpr uint16_t KitTimerDivisor = static_cast<uint16_t>(1193182 / KitTimerHz);
+constexpr Nanoseconds KitTimerPeriod = KitTimerDivisor * 1000000000LL / 1193182;

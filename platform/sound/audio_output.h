@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+// The host's audio output: one stream of 16-bit stereo frames at the playing card's
+// rate, pulled from that card. Real time: the host's audio device with a small
+// buffer, or, when the host has none, a silent sink taking frames on the clock at
+// the same pace. Virtual time: a sink taking exactly the frames due as the clock
+// passes them, on the main thread. Every frame taken can go to the WAV file.
+using AudioSource = void (*)(int16_t* stereoFrames, uint32_t frames);
+
+// Starts pulling from `source` (replacing any stream before); frame 0 is the first
+// taken. Never called with the source's own lock held: closing waits for a pull.
+void AudioOutputOpen(uint32_t rate, AudioSource source);
+void AudioOutputClose();
+
+// Virtual time: takes every frame due by the clock's now (main thread, no card lock
+// held). Real time: nothing, the host takes frames by itself.
+void AudioOutputCatchUp();
+
+// Frames taken from the source since the stream opened.
+uint64_t AudioOutputTakenFrames();
+// Frames heard by now: taken minus those still queued in the host's buffers.
+uint64_t AudioOutputHeardFrames();
+// The most frames the output takes at once.
+uint32_t AudioOutputChunkFrames();
+// The host's audio device plays (false: a sink).
+bool AudioOutputOnHostDevice();
+
+// Host side: whether a host audio device may be used (never headless).
+void AudioOutputConfigure(bool hostDevice);
+// Closes the stream, the host's audio and the WAV file.
+void AudioOutputShutdown();

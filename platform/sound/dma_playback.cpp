@@ -1,0 +1,65 @@
+#include "platform/sound/dma_playback.h"
+
+#include <atomic>
+#include "platform/sound/audio_output.h"
+
+namespace {
+
+FarPtr Ring{};
+uint16_t RingFrames = 0;
+bool SixteenBit = false;
+bool Stereo = false;
+std::atomic<bool> Running{false};
+uint64_t ReadFrame = 0;  // only on the pulling side
+
+uint8_t FrameBytes() { return static_cast<uint8_t>((SixteenBit ? 2 : 1) * (Stereo ? 2 : 1)); }
+
+int16_t SampleAt(uint32_t byteOffset) {
+    uint16_t offset = static_cast<uint16_t>(byteOffset);
+    if (!SixteenBit) return static_cast<int16_t>((FarByte(Ring, offset) - 128) * 256);
+    return static_cast<int16_t>(FarByte(Ring, offset) | FarByte(Ring, static_cast<uint16_t>(offset + 1)) << 8);
+}
+
+void Pull(int16_t* out, uint32_t frames) {
+    const uint8_t bytes = FrameBytes();
+    const uint8_t sampleBytes = SixteenBit ? 2 : 1;
+    for (uint32_t i = 0; i < frames; ++i) {
+        uint32_t at = static_cast<uint32_t>(ReadFrame % RingFrames) * bytes;
+        int16_t left = SampleAt(at);
+        int16_t right = Stereo ? SampleAt(at + sampleBytes) : left;
+        out[2 * i] = left;
+        out[2 * i + 1] = right;
+        ++ReadFrame;
+    }
+}
+
+}  // namespace
+
+void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixteenBit, bool stereo) {
+    DmaPlaybackStop();
+    Ring = ring;
+    SixteenBit = sixteenBit;
+    Stereo = stereo;
+    RingFrames = static_cast<uint16_t>(ringBytes / FrameBytes());
+    ReadFrame = 0;
+    if (RingFrames == 0 || rate == 0) return;
+    Running = true;
+    AudioOutputOpen(rate, Pull);
+}
+
+void DmaPlaybackStop() {
+    if (!Running.exchange(false)) return;
+    AudioOutputClose();
+}
+
+uint64_t DmaPlaybackTakenFrames() {
+    if (!Running) return 0;
+    AudioOutputCatchUp();
+    return AudioOutputTakenFrames();
+}
+
+uint64_t DmaPlaybackHeardFrames() {
+    if (!Running) return 0;
+    AudioOutputCatchUp();
+    return AudioOutputHeardFrames();
+}

@@ -1,0 +1,72 @@
+#include "platform/sound/sound_host.h"
+
+#include <cstring>
+#include "platform/dos_exit.h"
+#include "platform/ports.h"
+#include "platform/sound/audio_output.h"
+#include "platform/sound/dma_playback.h"
+#include "platform/sound/pro_audio_spectrum_card.h"
+#include "platform/sound/sound_blaster_card.h"
+#include "platform/sound/ultrasound_card.h"
+#include "platform/sound/wav_writer.h"
+#include "platform/sound/windows_sound_system_card.h"
+
+namespace {
+
+constexpr const char* CardNames[] = {"gus", "pas", "wss", "sb"};
+bool Installed[4] = {true, true, true, true};
+bool ShutdownRegistered = false;
+
+bool ParseCards(const char* text, bool* cards, std::string* error) {
+    for (int i = 0; i < 4; ++i) cards[i] = !text || !*text;
+    if (!text || !*text || std::strcmp(text, "none") == 0) return true;
+    const char* p = text;
+    for (;;) {
+        const char* end = std::strchr(p, ',');
+        size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+        int found = -1;
+        for (int i = 0; i < 4; ++i)
+            if (std::strlen(CardNames[i]) == n && std::strncmp(p, CardNames[i], n) == 0) found = i;
+        if (found < 0) {
+            *error = "RETRACE_CARDS: unknown card '" + std::string(p, n) +
+                     "' (a comma list of gus, pas, wss, sb, or none)";
+            return false;
+        }
+        cards[found] = true;
+        if (!end) return true;
+        p = end + 1;
+    }
+}
+
+}  // namespace
+
+bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool headless, std::string* error) {
+    bool cards[4];
+    if (!ParseCards(installedCards, cards, error)) return false;
+    DmaPlaybackStop();
+    AudioOutputShutdown();
+    if (wavPath && *wavPath && !WavOpen(wavPath)) {
+        *error = "RETRACE_WAV: cannot write '" + std::string(wavPath) + "'";
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) Installed[i] = cards[i];
+    RemovePortHandlers();
+    UltraSoundInstall(cards[0] ? InstalledUltraSoundPort : 0);
+    ProAudioSpectrumInstall(cards[1] ? InstalledProAudioSpectrumPort : 0, InstalledProAudioSpectrumRevision);
+    WindowsSoundSystemInstall(cards[2] ? InstalledWindowsSoundSystemPort : 0);
+    SoundBlasterInstall(cards[3] ? InstalledSoundBlasterPort : 0, InstalledSoundBlasterDspMajor,
+                        InstalledSoundBlasterDspMinor);
+    AudioOutputConfigure(!headless);
+    if (!ShutdownRegistered) {
+        AtDosExit(SoundCardsShutdown);
+        ShutdownRegistered = true;
+    }
+    return true;
+}
+
+bool SoundCardInstalled(SoundCard card) { return Installed[static_cast<int>(card)]; }
+
+void SoundCardsShutdown() {
+    DmaPlaybackStop();
+    AudioOutputShutdown();
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include "platform/far_pointer.h"
+
+// One resampling voice: plays 8-bit sample bytes at a rate of its own into a mix at
+// the output rate. The UltraSound's chip runs its voices with it, and the kit's
+// software mixer its channels.
+//
+// Positions are 32.32 fixed point in bytes. The voice remembers where it was at the
+// last few changes (start, stop, rate), so the position at any recent output frame,
+// such as the one being heard now, can be told exactly, not only the one last mixed.
+struct VoiceAnchor {
+    uint64_t Frame;     // output frame from which this holds
+    uint64_t Position;  // 32.32, at Frame
+    uint64_t Step;      // 32.32 per output frame; 0 while stopped
+    uint16_t Length, LoopStart, LoopEnd;
+};
+
+constexpr int VoiceAnchorCount = 8;
+
+struct Voice {
+    FarPtr Data;        // the sample's first byte
+    uint8_t Flip;       // XOR giving a signed byte: 80h for unsigned data, 0 for signed
+    uint16_t Length;    // bytes
+    uint16_t LoopStart;
+    uint16_t LoopEnd;   // looping when LoopEnd > LoopStart
+    uint64_t Position;  // 32.32, at the next frame to mix
+    uint64_t Step;      // 32.32 per output frame
+    bool Playing;
+    uint8_t Volume;     // 0..64
+    int8_t Panning;     // -64 left .. 64 right
+    VoiceAnchor Anchors[VoiceAnchorCount];
+    uint8_t AnchorsUsed;
+    uint8_t NewestAnchor;
+};
+
+// Step for playing `rate` bytes a second at `outputRate` frames a second, rounded up
+// so that whole-byte positions land exactly where rate x time puts them.
+uint64_t VoiceStep(uint32_t rate, uint32_t outputRate);
+
+// Everything off, no history.
+void VoiceClear(Voice* voice);
+
+// Starts the sample at byte 0 from output frame `frame` (the next frame to mix).
+void VoiceStart(Voice* voice, FarPtr data, uint8_t flip, uint16_t length, uint16_t loopStart,
+                uint16_t loopEnd, uint64_t step, uint64_t frame);
+void VoiceStop(Voice* voice, uint64_t frame);
+void VoiceSetStep(Voice* voice, uint64_t step, uint64_t frame);
+
+// Adds `frames` frames of the voice into `mix` (one int32 per frame for mono, two,
+// left then right, for stereo) and moves it on. A frame's full-volume peak is 16384.
+void VoiceMix(Voice* voice, int32_t* mix, uint32_t frames, bool stereo);
+// Moves it on by `frames` without sound (the output ran ahead of the mix).
+void VoiceSkip(Voice* voice, uint64_t frames);
+
+// Whole-byte position at output frame `frame`, from the history: after the end of a
+// sample that does not loop, its length; before any start, 0.
+uint16_t VoicePositionAt(const Voice* voice, uint64_t frame);
+
+// A mix sum as the output's 16-bit sample, clipped.
+inline int16_t MixToSample16(int32_t value) {
+    return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
+}

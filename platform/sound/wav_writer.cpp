@@ -1,0 +1,70 @@
+#include "platform/sound/wav_writer.h"
+
+#include <cstdio>
+
+namespace {
+
+std::FILE* File = nullptr;
+uint32_t Rate = 0;
+uint64_t DataBytes = 0;
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    Put16(p, static_cast<uint16_t>(v));
+    Put16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+void WriteHeader() {
+    uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                     'd', 'a', 't', 'a', 0, 0, 0, 0};
+    uint32_t data = DataBytes > 0xFFFFFFFFu - 36 ? 0xFFFFFFFFu - 36 : static_cast<uint32_t>(DataBytes);
+    Put32(h + 4, 36 + data);
+    Put32(h + 16, 16);
+    Put16(h + 20, 1);  // PCM
+    Put16(h + 22, 2);
+    Put32(h + 24, Rate);
+    Put32(h + 28, Rate * 4);
+    Put16(h + 32, 4);
+    Put16(h + 34, 16);
+    Put32(h + 40, data);
+    std::fseek(File, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof h, File);
+    std::fseek(File, 0, SEEK_END);
+}
+
+}  // namespace
+
+bool WavOpen(const char* path) {
+    WavClose();
+    File = std::fopen(path, "wb");
+    Rate = 0;
+    DataBytes = 0;
+    if (!File) return false;
+    WriteHeader();
+    return std::ferror(File) == 0;
+}
+
+void WavAppend(const int16_t* stereoFrames, uint32_t frames, uint32_t rate) {
+    if (!File) return;
+    if (Rate == 0) Rate = rate;
+    uint8_t bytes[4096];
+    uint32_t done = 0;
+    while (done < frames) {
+        uint32_t n = frames - done > sizeof bytes / 4 ? sizeof bytes / 4 : frames - done;
+        for (uint32_t i = 0; i < 2 * n; ++i) Put16(bytes + 2 * i, static_cast<uint16_t>(stereoFrames[2 * done + i]));
+        std::fwrite(bytes, 1, 4 * n, File);
+        done += n;
+    }
+    DataBytes += 4ull * frames;
+}
+
+void WavClose() {
+    if (!File) return;
+    WriteHeader();
+    std::fclose(File);
+    File = nullptr;
+}

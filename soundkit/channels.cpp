@@ -1,0 +1,31 @@
+#include "soundkit/channels.h"
+
+#include "soundkit/error_codes.h"
+#include "soundkit/memory.h"
+
+uint16_t ChannelsOpen(ChannelTable* table, uint16_t count) {
+    ChannelsClose(table);
+    if (count == 0 || count > KitMaxChannels) return ErrorInvalidArguments;
+    void* block;
+    if (uint16_t code = KitAllocate(static_cast<uint32_t>(count) * sizeof(KitChannel), &block)) return code;
+    table->Items = static_cast<KitChannel*>(block);
+    table->Count = count;
+    for (uint16_t i = 0; i < count; ++i) {
+        KitChannel& c = table->Items[i];
+        VoiceClear(&c.Sound);
+        c.Volume = 64;
+        c.InstrumentVolume = 64;
+        c.CardVoice = static_cast<uint8_t>(i);
+    }
+    return 0;
+}
+
+void ChannelsClose(ChannelTable* table) {
+    if (table->Items) KitFree(table->Items);
+    table->Items = nullptr;
+    table->Count = 0;
+}
+
+KitChannel* ChannelFind(ChannelTable* table, uint16_t channel) {
+    return channel < table->Count ? &table->Items[channel] : nullptr;
+}

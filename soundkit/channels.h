@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include "platform/sound/voice.h"
+
+// A device's open channels, in the kit's memory.
+struct KitChannel {
+    uint16_t Instrument;  // handle set for the next start, 0 none
+    uint8_t Volume;       // 0..64
+    int8_t Panning;       // -64..64
+    uint8_t InstrumentVolume;  // of the sound started last
+    uint8_t CardVoice;    // a card's voice that plays the channel
+    Voice Sound;          // a software-mixed channel's voice
+};
+
+constexpr uint16_t KitMaxChannels = 32;
+
+struct ChannelTable {
+    KitChannel* Items;
+    uint16_t Count;
+};
+
+// Opens `count` channels at full volume, centred, no instrument (closing any open
+// before): 0, ErrorInvalidArguments for 0 or more than KitMaxChannels, or
+// ErrorOutOfConventionalMemory.
+uint16_t ChannelsOpen(ChannelTable* table, uint16_t count);
+void ChannelsClose(ChannelTable* table);
+// The channel, or nullptr when it is not below the number open.
+KitChannel* ChannelFind(ChannelTable* table, uint16_t channel);

@@ -1,0 +1,5 @@
+#include "soundkit/options.h"
+
+KitOptionSwitches KitOptions = {true, true};
+
+void KitSetDefaultOptions() { KitOptions = {true, true}; }

@@ -1,0 +1,60 @@
+#include "platform/ports.h"
+#include "platform/sound/windows_sound_system_card.h"
+#include "soundkit/devices.h"
+#include "soundkit/dma_device.h"
+
+namespace {
+
+constexpr const char* CardNames[] = {"Windows Sound System (Crystal/Analog CODEC)"};
+constexpr uint16_t Ports[] = {0x530, 0x604, 0xE80, 0xF40};
+// The CODEC's crystal-derived rates.
+constexpr uint32_t Rates[] = {5513, 6615, 8000, 9600, 11025, 16000, 18900, 22050,
+                              27429, 32000, 33075, 37800, 44100, 48000};
+
+bool Probe(uint16_t port, uint16_t* cardType) {
+    if ((ReadPort(static_cast<uint16_t>(port + WssVersion)) & 0x3F) != WssVersionId) return false;
+    if (ReadPort(static_cast<uint16_t>(port + WssCodecIndex)) & 0x80) return false;
+    WritePort(static_cast<uint16_t>(port + WssCodecIndex), WssCodecModeId);
+    if ((ReadPort(static_cast<uint16_t>(port + WssCodecData)) & 0x0F) != WssCodecIdValue) return false;
+    *cardType = 1;
+    return true;
+}
+
+uint16_t ModesOf(uint16_t) { return 0x0F; }
+
+// The nearest rate the CODEC has; the lower of two as near.
+uint32_t RateOf(uint32_t rate, uint16_t, bool, bool) {
+    uint32_t best = Rates[0];
+    for (uint32_t r : Rates) {
+        uint32_t d = r > rate ? r - rate : rate - r;
+        uint32_t bestD = best > rate ? best - rate : rate - best;
+        if (d < bestD) best = r;
+    }
+    return best;
+}
+
+DmaDevice State{&WindowsSoundSystemDevice, {Probe, ModesOf, RateOf}, {}, false, 0, nullptr, {}, {}, {}};
+using Ops = DmaOperations<&State>;
+
+uint16_t Detect(uint16_t* found) {
+    *found = 0;
+    std::lock_guard<std::mutex> guard(State.Lock);
+    for (uint16_t i = 0; i < WindowsSoundSystemDevice.NumPorts; ++i) {
+        uint16_t cardType;
+        if (Probe(WindowsSoundSystemDevice.Ports[i], &cardType)) {
+            WindowsSoundSystemDevice.Port = WindowsSoundSystemDevice.Ports[i];
+            WindowsSoundSystemDevice.CardType = cardType;
+            *found = 1;
+            return 0;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+SoundDevice WindowsSoundSystemDevice = {
+    0x1F, 0x530, 9, 3, 1, 1, 0x0F, CardNames, 4, Ports,
+    Detect, Ops::Init, Ops::Close, Ops::OpenChannels, Ops::CloseChannels, Ops::StartSound, Ops::StopSound,
+    Ops::SetRate, Ops::SetVolume, Ops::SetInstrument, Ops::GetPosition, Ops::SetPanning, Ops::AddInstrument,
+    Ops::Poll};
