@@ -7,6 +7,7 @@
 
 #include "soundkit/device_list.h"
 #include "soundkit/error_codes.h"
+#include "soundkit/options.h"
 #include "soundkit/timer.h"
 
 int16_t SoundDeviceNumber = -1;
@@ -35,6 +36,7 @@ void SoundSetDefaults() {
     SoundMixRate = 44100;
     SoundOutputMode = 0;
     SoundCurrentDevice = nullptr;
+    KitSetDefaultOptions();
 }
 
 void SoundDetect() {

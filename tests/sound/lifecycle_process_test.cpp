@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/sound/probe_runner.h"
 
 namespace {
@@ -51,6 +53,65 @@ TEST(SoundLifecycle, ErrorsWriteTheirTextAndEndWithCodeZero) {
 TEST(SoundLifecycle, AFailureWhileClosingStillHandsTheTimerBack) {
     ExpectRuns(SOUND_PROBE, {
         {"uninit error", {"uninit-error", "21"}, {}, "Sound Device hardware failure\n" + Ended},
+    });
+}
+
+// The Sound Blaster as DOS describes it; the emulated one sits at 220h.
+const std::string Blaster = "BLASTER=A220 I7 D3 T4";
+
+TEST(SoundLifecycle, TheDeviceComesFromDetectionOrTheConfiguration) {
+    ExpectRuns(SOUND_PROBE, {
+        {"detection takes the first card present", {"init"}, {},
+         "record after device 0 port 240 irq 5 dma 3 type 1\nrecord closed none\n" + Finished},
+        {"detection settles on No Sound", {"init"}, {"RETRACE_CARDS=none"},
+         "record after device 4 port 0 irq 0 dma 0 type 1\nrecord closed none\n" + Finished},
+        {"detection reads the environment", {"init"}, {"RETRACE_CARDS=sb", Blaster},
+         "record after device 3 port 220 irq 7 dma 3 type 5\nrecord closed none\n" + Finished},
+        {"a forced card type wins over detection", {"init", "device=3", "type=2"}, {Blaster},
+         "record before device 3 port 220 irq 5 dma 1 type 1\n"
+         "record after device 3 port 220 irq 7 dma 3 type 2\nrecord closed none\n" + Finished},
+        {"port, IRQ and DMA given", {"init", "device=3", "port=0x220", "irq=10", "dma=0"}, {Blaster},
+         "record before device 3 port 220 irq 5 dma 1 type 1\n"
+         "record after device 3 port 220 irq 10 dma 0 type 1\nrecord closed none\n" + Finished},
+        {"a card forced to another port does not answer", {"init", "device=3", "port=0x240"}, {},
+         "record before device 3 port 220 irq 5 dma 1 type 1\nSound Device hardware failure\n" + Ended},
+        {"a device number naming no record", {"init", "device=5"}, {},
+         "Sound Device hardware failure\n" + Ended},
+    });
+}
+
+// The part of a "record" line after its label.
+std::string RecordLine(const std::string& out, const std::string& label) {
+    std::istringstream lines(out);
+    std::string line, prefix = "record " + label + " ";
+    while (std::getline(lines, line))
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+    return "missing";
+}
+
+TEST(SoundLifecycle, AGivenPortSkipsDetectionAndKeepsTheRecordsIrqAndDma) {
+    ProbeRun run = RunProbe(SOUND_PROBE, {"init", "device=3", "port=0x220"}, {Blaster});
+    EXPECT_EQ(run.Code, 0);
+    // Detection would have read IRQ 7 and DMA 3 from the environment.
+    EXPECT_EQ(RecordLine(run.Out, "after"), RecordLine(run.Out, "before"));
+    EXPECT_EQ(RecordLine(run.Out, "after").find("irq 7"), std::string::npos);
+}
+
+TEST(SoundLifecycle, ThePlayPositionMovesOnEveryCardAndStaysWithNoSound) {
+    for (const char* card : {"gus", "pas", "wss", "sb"}) {
+        ProbeRun run = RunProbe(SOUND_PROBE, {"play"}, {std::string("RETRACE_CARDS=") + card});
+        EXPECT_EQ(run.Out, "position moves\n" + Finished) << card;
+    }
+    ProbeRun silent = RunProbe(SOUND_PROBE, {"play"}, {"RETRACE_CARDS=none"});
+    EXPECT_EQ(silent.Out, "position stays\n" + Finished);
+}
+
+TEST(SoundLifecycleUltraSound, TheUltraSoundIsTheOnlyDevice) {
+    ExpectRuns(SOUND_PROBE_GUS, {
+        {"present", {"init"}, {},
+         "record after device 0 port 240 irq 5 dma 3 type 1\nrecord closed none\n" + Finished},
+        {"not installed", {"init"}, {"RETRACE_CARDS=sb,pas,wss"}, "midas error 21\n" + Ended},
+        {"plays", {"play"}, {}, "position moves\n" + Finished},
     });
 }
 

@@ -14,12 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 #include "platform/host.h"
+#include "platform/sound/sound_host.h"
 #include "platform/timer_interrupt.h"
 #include "platform/vga.h"
 #include "platform/video_bios.h"
@@ -98,6 +100,11 @@ void PlayTone() {
 
 int main(int argc, char** argv) {
     PlatformStart(argc, argv);
+    std::string error;
+    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), nullptr, true, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
     AtDosExit(PrintExitState);
     // Graphics mode, so that an error's return to text mode shows.
     SetVideoMode(0x13);

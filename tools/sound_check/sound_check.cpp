@@ -12,6 +12,7 @@
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 #include "platform/host.h"
+#include "platform/sound/sound_host.h"
 #include "sound/channel.h"
 #include "sound/sample.h"
 #include "sound/sound_config.h"
@@ -137,6 +138,11 @@ int main(int argc, char** argv) {
     Sound sound = options.File.empty() ? Tone(options.ToneHz) : FromFile(options.File, options.FileRate);
 
     PlatformStart(argc, argv);
+    std::string error;
+    const char* backend = std::getenv("RETRACE_BACKEND");
+    bool headless = backend != nullptr && std::string(backend) == "headless";
+    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), headless, &error))
+        Refuse(error);
     uint16_t length = static_cast<uint16_t>(sound.Bytes.size());
     uint16_t segment = 0;
     if (!DosAllocate(static_cast<uint16_t>((length + 15) / 16), &segment)) Refuse("no DOS memory for the sound");
