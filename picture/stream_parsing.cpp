@@ -44,6 +44,9 @@ static uint16_t SegmentRemaining() {
 static void ReadHuffmanTables() {
     uint16_t remaining = SegmentRemaining();
     while (remaining != 0) {
+        if (remaining < 17) {
+            RefuseStream("DHT length does not match its tables");
+        }
         uint16_t b = ReadByte();
         Decoder.TablesDefined += 1;
         bool ac = (b & 0x10) != 0;
@@ -73,6 +76,9 @@ static void ReadHuffmanTables() {
 static void ReadQuantTables() {
     uint16_t remaining = SegmentRemaining();
     while (remaining != 0) {
+        if (remaining < 65) {
+            RefuseStream("DQT length does not match its tables");
+        }
         uint16_t b = ReadByte();
         uint16_t pq = b >> 4;
         uint16_t tq = b & 15;

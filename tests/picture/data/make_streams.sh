@@ -20,5 +20,7 @@ cjpeg -grayscale -quality 75 -restart 5B -optimize "$src" > restart_5_optimized_
 cjpeg -grayscale -quality 2 "$src" > q2_16bit_197x200.jpg
 cjpeg -grayscale -quality 2 -restart 3B "$tmp/253x190.pgm" > q2_16bit_restart_253x190.jpg
 # Quantisers that prescale alike whether the product is rounded or truncated.
-cjpeg -grayscale -qtables exact_prescale.txt -optimize "$src" > exact_prescale_197x200.jpg
+for size in 197x200 253x190 74x32 113x16; do
+    cjpeg -grayscale -qtables exact_prescale.txt -optimize "$tmp/$size.pgm" > "exact_prescale_$size.jpg"
+done
 cjpeg -grayscale -qtables exact_prescale.txt -restart 2B "$tmp/253x190.pgm" > exact_prescale_restart_253x190.jpg
