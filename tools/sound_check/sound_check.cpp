@@ -1,6 +1,7 @@
 // Plays a tone or a raw signed 8-bit file through the sound card of your choice for
 // a few seconds, the way the intro brings its sound up, and prints the play
 // positions it reads, so you can check your sound set-up by ear and by numbers.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,7 +31,8 @@ const char* const Usage =
     "  --file PATH --rate HZ             play raw signed 8-bit sound (default 11025 Hz)\n"
     "  --seconds S                       how long to play (default 3)\n"
     "Numbers may be given in hex as 0x220. RETRACE_BACKEND=headless runs on\n"
-    "virtual time; RETRACE_CARDS, ULTRASND and BLASTER set up the PC's cards.\n";
+    "virtual time, silently; RETRACE_CARDS, ULTRASND and BLASTER set up the PC's\n"
+    "cards, RETRACE_WAV names a WAV file for what is played.\n";
 
 struct Options {
     int16_t Card = -1;
@@ -70,10 +72,14 @@ Options Parse(int argc, char** argv) {
             std::fputs(Usage, stdout);
             std::exit(0);
         }
+        const char* const known[] = {"--card", "--port", "--irq", "--dma", "--type", "--mix-rate",
+                                     "--mode", "--tone", "--file", "--rate", "--seconds"};
+        if (std::find(std::begin(known), std::end(known), word) == std::end(known))
+            Refuse("unknown option " + word);
         if (i + 1 >= argc) Refuse(word + " needs a value");
         const char* value = argv[++i];
         if (word == "--card") options.Card = CardNumber(value);
-        else if (word == "--port") SoundPort = static_cast<int16_t>(Whole(value, 0, 0xFFFF, "--port"));
+        else if (word == "--port") SoundPort = static_cast<int16_t>(Whole(value, 0, 0xFFFE, "--port"));
         else if (word == "--irq") SoundIrq = static_cast<int16_t>(Whole(value, 0, 15, "--irq"));
         else if (word == "--dma") SoundDma = static_cast<int16_t>(Whole(value, 0, 7, "--dma"));
         else if (word == "--type") SoundCardType = static_cast<int16_t>(Whole(value, 1, 16, "--type"));
@@ -87,7 +93,6 @@ Options Parse(int argc, char** argv) {
         else if (word == "--file") options.File = value;
         else if (word == "--rate") options.FileRate = static_cast<uint16_t>(Whole(value, 16, 65535, "--rate"));
         else if (word == "--seconds") options.Seconds = static_cast<double>(Whole(value, 1, 60, "--seconds"));
-        else Refuse("unknown option " + word);
     }
     if (options.Card != -1) SoundDeviceNumber = options.Card;
     return options;
@@ -100,9 +105,10 @@ struct Sound {
 };
 
 Sound Tone(double hz) {
-    // 64 periods of a 32-point sine: a clean loop, played at 32 points a period.
+    // Whole periods of a 32-point sine, as many as a sample holds: a clean loop,
+    // long enough that a quarter second never goes round it.
     Sound sound{{}, static_cast<uint16_t>(std::lround(hz * 32))};
-    for (int i = 0; i < 64 * 32; ++i)
+    for (int i = 0; i < 65535 / 32 * 32; ++i)
         sound.Bytes.push_back(static_cast<uint8_t>(
             static_cast<int8_t>(std::lround(100 * std::sin(i * 2 * std::numbers::pi / 32)))));
     return sound;
@@ -137,10 +143,12 @@ int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     Sound sound = options.File.empty() ? Tone(options.ToneHz) : FromFile(options.File, options.FileRate);
 
-    PlatformStart(argc, argv);
-    std::string error;
+    // No picture is needed: the PC without a display backend, in real time so that
+    // the cards play through the host's audio, or on virtual time when headless.
     const char* backend = std::getenv("RETRACE_BACKEND");
     bool headless = backend != nullptr && std::string(backend) == "headless";
+    PlatformReset(headless, 448);
+    std::string error;
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), headless, &error))
         Refuse(error);
     uint16_t length = static_cast<uint16_t>(sound.Bytes.size());
@@ -154,16 +162,24 @@ int main(int argc, char** argv) {
     DescribeDevice();
     // Signed bytes to the kit's unsigned form, as the intro stores its samples.
     uint16_t handle = SampleCreate(data, length, 0, true, false, 0x80);
-    std::printf("playing %u bytes at %u Hz, looping, on channel 0\n", length, sound.Rate);
+    std::printf("playing %u bytes at %u bytes/s, looping, on channel 0\n", length, sound.Rate);
     ChannelPlay(0, handle, sound.Rate, 64);
 
+    // The bytes moved between two readings tell the rate heard, as long as the
+    // loop is longer than what plays between them.
     const Nanoseconds step = 250'000'000;
+    bool rateVisible = sound.Rate / 4 < length;
     Nanoseconds start = ClockNow();
+    uint16_t last = ChannelPosition(0);
     int steps = static_cast<int>(options.Seconds * 4);
     for (int n = 1; n <= steps; ++n) {
         ClockWaitUntil(start + n * step);
-        std::printf("%5.2f s  position %5u\n", n * 0.25, ChannelPosition(0));
+        uint16_t position = ChannelPosition(0);
+        std::printf("%5.2f s  position %5u", n * 0.25, position);
+        if (rateVisible) std::printf("  about %5u bytes/s", (position + length - last) % length * 4);
+        std::printf("\n");
         std::fflush(stdout);
+        last = position;
     }
     ChannelStop(0);
     SoundClose();
