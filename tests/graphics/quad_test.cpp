@@ -109,6 +109,17 @@ TEST_F(QuadTest, CutByTheTopEdgeStartsAtTheSkippedTexelRow) {
     EXPECT_EQ(Row(screen, 7, 0, 10), std::vector<uint8_t>(10, Untouched));
 }
 
+TEST_F(QuadTest, CutByTheTopEdgeASlantedQuadStartsPartWayAlongItsSides) {
+    // Both sides lean 4 columns over 10 rows (102 / 256 a row): four rows above the
+    // screen put row 0 at columns 1 and 10 (408 and 2712 / 256), showing texel row 3.
+    Draw(screen, {0, -4, 9, -4, 13, 5, 4, 5}, Numbered(sourceSegment));
+    EXPECT_EQ(Row(screen, 0, 0, 12), Plus(30, {Untouched - 30, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, Untouched - 30}));
+    // The last row runs from the left side's entry (3, texel 0, 8) to the bottom edge's
+    // corner (13, texel 9, 9) over 11 pixels.
+    EXPECT_EQ(Row(screen, 5, 2, 13), Plus(80, {Untouched - 80, 0, 0, 1, 2, 3, 4, 4, 5, 6, 7, 8, Untouched - 80}));
+    EXPECT_EQ(Row(screen, 6, 0, 16), std::vector<uint8_t>(16, Untouched));
+}
+
 TEST_F(QuadTest, MirrorOrderDrawsThePictureMirrored) {
     Draw(screen, {9, 0, 0, 0, 0, 9, 9, 9}, Numbered(sourceSegment));
     EXPECT_EQ(Row(screen, 0, 0, 11), Plus(0, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, Untouched}));
@@ -199,7 +210,7 @@ TEST_F(QuadTest, BlocksWrapAroundTheirSegment) {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
             ASSERT_EQ(PixelAt(dest, x, y), 10 * Shown[y] + Shown[x]) << x << "," << y;
-    EXPECT_EQ(screenSegment.At(64000 - 100), Untouched);
+    EXPECT_EQ(screenSegment.At(541), 10);  // row 2, column 1: (65436 + 641) mod 65536
 }
 
 // Marks the source segment's bytes outside the picture as unreadable (under ASan) and
