@@ -47,6 +47,7 @@ TEST(SoundLifecycle, ErrorsWriteTheirTextAndEndWithCodeZero) {
         {"check reports positive codes", {"check", "18"}, {}, "Invalid channel number\n" + Ended},
         {"channel 1 of 2 is fine", {"channel", "1"}, {}, "continued\n" + Finished},
         {"channel 2 of 2 is not", {"channel", "2"}, {}, "Invalid channel number\n" + Ended},
+        {"an empty sample is refused", {"empty-sample"}, {}, "Invalid function arguments\n" + Ended},
     });
 }
 

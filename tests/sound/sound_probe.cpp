@@ -7,6 +7,7 @@
 //   sound_probe error CODE | uninit-error CODE | check CODE
 //   sound_probe channel N         two channels open, then ChannelVolume(N, 10)
 //   sound_probe play              a looping tone; prints whether its position moves
+//   sound_probe empty-sample      SampleCreate with a length of 0
 //
 // Lines starting with "record" describe the current device; the last line, "exit
 // mode M timer T", tells the display mode and who holds the timer interrupt when
@@ -156,6 +157,13 @@ int main(int argc, char** argv) {
         SoundInit();
         SoundOpenChannels(2);
         ChannelVolume(static_cast<uint16_t>(argument), 10);
+        std::printf("continued\n");
+        SoundClose();
+    } else if (!std::strcmp(scenario, "empty-sample")) {
+        SoundInit();
+        uint16_t segment = 0;
+        if (!DosAllocate(1, &segment)) DosExit(1);
+        SampleCreate(DosSegment(segment), 0, 0, false, false, 0x80);
         std::printf("continued\n");
         SoundClose();
     } else if (!std::strcmp(scenario, "play")) {
