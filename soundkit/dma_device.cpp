@@ -88,8 +88,7 @@ uint16_t DmaStartSound(DmaDevice* d, uint16_t channel, uint32_t rate) {
     if (!i) return ErrorInvalidInstrument;
     c->InstrumentVolume = i->Volume;
     UpdateVolume(c);
-    VoiceStart(&c->Sound, i->Sample, 0x80, i->Length, i->LoopStart, i->LoopEnd, VoiceStep(rate, d->Rate),
-               d->Mixer.Mixed);
+    VoiceStart(&c->Sound, i->Sample, 0x80, i->Length, i->LoopStart, i->LoopEnd, rate, d->Rate, d->Mixer.Mixed);
     return 0;
 }
 
@@ -105,7 +104,7 @@ uint16_t DmaSetRate(DmaDevice* d, uint16_t channel, uint32_t rate) {
     Guard guard(d->Lock);
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
-    VoiceSetStep(&c->Sound, VoiceStep(rate, d->Rate), d->Mixer.Mixed);
+    VoiceSetRate(&c->Sound, rate, d->Mixer.Mixed);
     return 0;
 }
 

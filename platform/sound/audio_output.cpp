@@ -66,6 +66,11 @@ bool OpenHostDevice() {
     if (!HostAudioTried) {
         HostAudioTried = true;
         HostAudioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        const char* driver = HostAudioUp ? SDL_GetCurrentAudioDriver() : nullptr;
+        if (HostAudioUp && (!driver || SDL_strcmp(driver, "dummy") == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            HostAudioUp = false;
+        }
     }
     if (!HostAudioUp) return false;
     SDL_AudioSpec want{}, have{};
@@ -96,6 +101,7 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
         return;
     }
     Current = Mode::Sink;
+    if (ClockIsVirtual()) Chunk = static_cast<uint32_t>(rate * VirtualSinkPeriod / 1000000000 + 1);
     Nanoseconds period = ClockIsVirtual() ? VirtualSinkPeriod
                                           : static_cast<Nanoseconds>(Chunk) * 1000000000LL / rate;
     SinkTick = ClockAddPeriodic(period, SinkTicked);
@@ -131,6 +137,8 @@ uint64_t AudioOutputHeardFrames() {
     uint64_t queued = 2ull * Chunk - into;
     return taken > queued ? taken - queued : 0;
 }
+
+uint32_t AudioOutputRate() { return Rate; }
 
 uint32_t AudioOutputChunkFrames() { return Chunk; }
 

@@ -21,6 +21,8 @@ void AudioOutputCatchUp();
 uint64_t AudioOutputTakenFrames();
 // Frames heard by now: taken minus those still queued in the host's buffers.
 uint64_t AudioOutputHeardFrames();
+// Frames a second of the open stream.
+uint32_t AudioOutputRate();
 // The most frames the output takes at once.
 uint32_t AudioOutputChunkFrames();
 // The host's audio device plays (false: a sink).

@@ -141,7 +141,7 @@ void UltraSoundVoiceStart(uint16_t voice, uint32_t address, uint16_t length, uin
     Voice* v = Lookup(voice);
     if (!v || !Running || address >= GusDramBytes) return;
     VoiceStart(v, FarPtr{Dram.data() + address, 0}, 0, length, loopStart, loopEnd,
-               VoiceStep(rate, UltraSoundRateFor(ActiveVoices)), Mixed);
+               rate, UltraSoundRateFor(ActiveVoices), Mixed);
 }
 
 void UltraSoundVoiceStop(uint16_t voice) {
@@ -153,7 +153,7 @@ void UltraSoundVoiceStop(uint16_t voice) {
 void UltraSoundVoiceRate(uint16_t voice, uint32_t rate) {
     AudioOutputCatchUp();
     std::lock_guard<std::mutex> guard(CardLock);
-    if (Voice* v = Lookup(voice)) VoiceSetStep(v, VoiceStep(rate, UltraSoundRateFor(ActiveVoices)), Mixed);
+    if (Voice* v = Lookup(voice)) VoiceSetRate(v, rate, Mixed);
 }
 
 void UltraSoundVoiceVolume(uint16_t voice, uint8_t volume) {

@@ -4,59 +4,60 @@
 
 namespace {
 
-
 bool Loops(uint16_t loopStart, uint16_t loopEnd) { return loopEnd > loopStart; }
 
 // A position moved on past the loop end falls back into the loop, as often as it
 // went round; past the end of a one-shot sample it stays at the end.
-uint64_t Settle(unsigned __int128 position, uint16_t length, uint16_t loopStart, uint16_t loopEnd,
-                bool* ended) {
+uint32_t Settle(uint64_t position, uint16_t length, uint16_t loopStart, uint16_t loopEnd, bool* ended) {
     *ended = false;
     if (Loops(loopStart, loopEnd)) {
-        unsigned __int128 end = static_cast<unsigned __int128>(loopEnd) << 32;
-        if (position >= end) {
-            unsigned __int128 start = static_cast<unsigned __int128>(loopStart) << 32;
-            unsigned __int128 lap = static_cast<unsigned __int128>(loopEnd - loopStart) << 32;
-            position = start + (position - start) % lap;
-        }
-        return static_cast<uint64_t>(position);
+        if (position >= loopEnd) position = loopStart + (position - loopStart) % (loopEnd - loopStart);
+        return static_cast<uint32_t>(position);
     }
-    unsigned __int128 end = static_cast<unsigned __int128>(length) << 32;
-    if (position >= end) {
+    if (position >= length) {
         *ended = true;
-        return static_cast<uint64_t>(end);
+        return length;
     }
-    return static_cast<uint64_t>(position);
+    return static_cast<uint32_t>(position);
+}
+
+// Moves a position on by `frames` at `rate`: whole bytes and the fraction.
+uint64_t Advance(uint32_t position, uint32_t* fraction, uint32_t rate, uint32_t outputRate, uint64_t frames) {
+    unsigned __int128 total = static_cast<unsigned __int128>(frames) * rate + *fraction;
+    *fraction = static_cast<uint32_t>(total % outputRate);
+    unsigned __int128 whole = position + total / outputRate;
+    return whole > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(whole);
 }
 
 void Remember(Voice* v, uint64_t frame) {
-    uint8_t slot = v->AnchorsUsed == 0 ? 0 : static_cast<uint8_t>((v->NewestAnchor + 1) % VoiceAnchorCount);
-    // Several changes at one frame: the last one holds from there.
-    if (v->AnchorsUsed > 0 && v->Anchors[v->NewestAnchor].Frame == frame) slot = v->NewestAnchor;
-    else if (v->AnchorsUsed < VoiceAnchorCount) ++v->AnchorsUsed;
+    uint8_t slot;
+    if (v->AnchorsUsed > 0 && v->Anchors[v->NewestAnchor].Frame == frame) {
+        slot = v->NewestAnchor;  // several changes at one frame: the last one holds
+    } else {
+        slot = v->AnchorsUsed == 0 ? 0 : static_cast<uint8_t>((v->NewestAnchor + 1) % VoiceAnchorCount);
+        if (v->AnchorsUsed < VoiceAnchorCount) ++v->AnchorsUsed;
+    }
     v->NewestAnchor = slot;
-    v->Anchors[slot] = {frame, v->Position, v->Playing ? v->Step : 0, v->Length, v->LoopStart, v->LoopEnd};
+    v->Anchors[slot] = {frame, v->Position, v->Fraction, v->Playing ? v->Rate : 0,
+                        v->Length, v->LoopStart, v->LoopEnd};
 }
 
 }  // namespace
 
-uint64_t VoiceStep(uint32_t rate, uint32_t outputRate) {
-    if (outputRate == 0) return 0;
-    return ((static_cast<uint64_t>(rate) << 32) + outputRate - 1) / outputRate;
-}
-
 void VoiceClear(Voice* voice) { std::memset(voice, 0, sizeof *voice); }
 
 void VoiceStart(Voice* v, FarPtr data, uint8_t flip, uint16_t length, uint16_t loopStart,
-                uint16_t loopEnd, uint64_t step, uint64_t frame) {
+                uint16_t loopEnd, uint32_t rate, uint32_t outputRate, uint64_t frame) {
     v->Data = data;
     v->Flip = flip;
     v->Length = length;
     v->LoopStart = loopStart;
     v->LoopEnd = loopEnd;
     v->Position = 0;
-    v->Step = step;
-    v->Playing = length > 0;
+    v->Fraction = 0;
+    v->Rate = rate;
+    v->OutputRate = outputRate;
+    v->Playing = length > 0 && outputRate > 0;
     Remember(v, frame);
 }
 
@@ -65,8 +66,8 @@ void VoiceStop(Voice* v, uint64_t frame) {
     Remember(v, frame);
 }
 
-void VoiceSetStep(Voice* v, uint64_t step, uint64_t frame) {
-    v->Step = step;
+void VoiceSetRate(Voice* v, uint32_t rate, uint64_t frame) {
+    v->Rate = rate;
     Remember(v, frame);
 }
 
@@ -84,53 +85,60 @@ void VoiceMix(Voice* v, int32_t* mix, uint32_t frames, bool stereo) {
         left = right = v->Volume * 64;
     }
     const bool loops = Loops(v->LoopStart, v->LoopEnd);
-    const uint64_t end = static_cast<uint64_t>(loops ? v->LoopEnd : v->Length) << 32;
-    const uint64_t lap = static_cast<uint64_t>(v->LoopEnd - v->LoopStart) << 32;
-    uint64_t position = v->Position;
+    const uint32_t end = loops ? v->LoopEnd : v->Length;
+    const uint32_t lap = static_cast<uint32_t>(v->LoopEnd - v->LoopStart);
+    const uint32_t whole = v->Rate / v->OutputRate, part = v->Rate % v->OutputRate;
+    uint32_t position = v->Position, fraction = v->Fraction;
     for (uint32_t i = 0; i < frames; ++i) {
-        int32_t s = static_cast<int8_t>(FarByte(v->Data, static_cast<uint16_t>(position >> 32)) ^ v->Flip);
+        int32_t s = static_cast<int8_t>(FarByte(v->Data, static_cast<uint16_t>(position)) ^ v->Flip);
         if (stereo) {
             mix[2 * i] += s * left / 32;
             mix[2 * i + 1] += s * right / 32;
         } else {
             mix[i] += s * left / 32;
         }
-        position += v->Step;
+        position += whole;
+        fraction += part;
+        if (fraction >= v->OutputRate) {
+            fraction -= v->OutputRate;
+            ++position;
+        }
         if (position >= end) {
             if (!loops) {
-                v->Position = end;
+                v->Position = v->Length;
+                v->Fraction = fraction;
                 v->Playing = false;
                 return;
             }
-            while (position >= end) position -= lap;
+            position = v->LoopStart + (position - v->LoopStart) % lap;
         }
     }
     v->Position = position;
+    v->Fraction = fraction;
 }
 
 void VoiceSkip(Voice* v, uint64_t frames) {
     if (!v->Playing) return;
     bool ended;
-    v->Position = Settle(static_cast<unsigned __int128>(v->Position) +
-                             static_cast<unsigned __int128>(v->Step) * frames,
-                         v->Length, v->LoopStart, v->LoopEnd, &ended);
+    v->Position = Settle(Advance(v->Position, &v->Fraction, v->Rate, v->OutputRate, frames), v->Length,
+                         v->LoopStart, v->LoopEnd, &ended);
     if (ended) v->Playing = false;
 }
 
 uint16_t VoicePositionAt(const Voice* v, uint64_t frame) {
     if (v->AnchorsUsed == 0) return 0;
-    // Newest anchor at or before the frame; a frame older than the history gets the
-    // oldest one's position.
+    // The newest anchor at or before the frame; a frame older than the history gets
+    // the oldest one's position.
     const VoiceAnchor* a = nullptr;
     for (int k = 0; k < v->AnchorsUsed; ++k) {
-        const VoiceAnchor* c = &v->Anchors[(v->NewestAnchor + VoiceAnchorCount - k) % VoiceAnchorCount];
-        a = c;
-        if (c->Frame <= frame) break;
+        a = &v->Anchors[(v->NewestAnchor + VoiceAnchorCount - k) % VoiceAnchorCount];
+        if (a->Frame <= frame) break;
     }
     uint64_t since = frame > a->Frame ? frame - a->Frame : 0;
+    uint32_t fraction = a->Fraction;
     bool ended;
-    uint64_t position = Settle(static_cast<unsigned __int128>(a->Position) +
-                                   static_cast<unsigned __int128>(a->Step) * since,
-                               a->Length, a->LoopStart, a->LoopEnd, &ended);
-    return static_cast<uint16_t>(position >> 32);
+    uint64_t moved = a->Rate == 0 || v->OutputRate == 0
+                         ? a->Position
+                         : Advance(a->Position, &fraction, a->Rate, v->OutputRate, since);
+    return static_cast<uint16_t>(Settle(moved, a->Length, a->LoopStart, a->LoopEnd, &ended));
 }

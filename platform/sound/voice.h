@@ -6,13 +6,16 @@
 // the output rate. The UltraSound's chip runs its voices with it, and the kit's
 // software mixer its channels.
 //
-// Positions are 32.32 fixed point in bytes. The voice remembers where it was at the
-// last few changes (start, stop, rate), so the position at any recent output frame,
-// such as the one being heard now, can be told exactly, not only the one last mixed.
+// The position is a whole byte and a fraction in units of 1 / output rate, so a
+// sample played at r bytes a second is exactly at floor(r x frames / output rate)
+// after that many frames. The voice remembers where it was at its last few changes
+// (start, stop, rate), so the position at any recent output frame, such as the one
+// being heard now, can be told exactly, not only the one last mixed.
 struct VoiceAnchor {
     uint64_t Frame;     // output frame from which this holds
-    uint64_t Position;  // 32.32, at Frame
-    uint64_t Step;      // 32.32 per output frame; 0 while stopped
+    uint32_t Position;  // at Frame
+    uint32_t Fraction;
+    uint32_t Rate;      // 0 while stopped
     uint16_t Length, LoopStart, LoopEnd;
 };
 
@@ -24,8 +27,10 @@ struct Voice {
     uint16_t Length;    // bytes
     uint16_t LoopStart;
     uint16_t LoopEnd;   // looping when LoopEnd > LoopStart
-    uint64_t Position;  // 32.32, at the next frame to mix
-    uint64_t Step;      // 32.32 per output frame
+    uint32_t Position;  // at the next frame to mix
+    uint32_t Fraction;  // 0 .. OutputRate - 1
+    uint32_t Rate;      // bytes a second
+    uint32_t OutputRate;
     bool Playing;
     uint8_t Volume;     // 0..64
     int8_t Panning;     // -64 left .. 64 right
@@ -34,18 +39,14 @@ struct Voice {
     uint8_t NewestAnchor;
 };
 
-// Step for playing `rate` bytes a second at `outputRate` frames a second, rounded up
-// so that whole-byte positions land exactly where rate x time puts them.
-uint64_t VoiceStep(uint32_t rate, uint32_t outputRate);
-
 // Everything off, no history.
 void VoiceClear(Voice* voice);
 
 // Starts the sample at byte 0 from output frame `frame` (the next frame to mix).
 void VoiceStart(Voice* voice, FarPtr data, uint8_t flip, uint16_t length, uint16_t loopStart,
-                uint16_t loopEnd, uint64_t step, uint64_t frame);
+                uint16_t loopEnd, uint32_t rate, uint32_t outputRate, uint64_t frame);
 void VoiceStop(Voice* voice, uint64_t frame);
-void VoiceSetStep(Voice* voice, uint64_t step, uint64_t frame);
+void VoiceSetRate(Voice* voice, uint32_t rate, uint64_t frame);
 
 // Adds `frames` frames of the voice into `mix` (one int32 per frame for mono, two,
 // left then right, for stereo) and moves it on. A frame's full-volume peak is 16384.

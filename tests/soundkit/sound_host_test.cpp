@@ -1,0 +1,49 @@
+#include "kit_fixture.h"
+#include "platform/sound/dos_environment.h"
+
+namespace {
+
+TEST_F(KitTest, InstalledCardsSetting) {
+    const struct {
+        const char* Value;
+        bool Gus, Pas, Wss, Sb;
+    } cases[] = {{nullptr, true, true, true, true},  {"", true, true, true, true},
+                 {"none", false, false, false, false}, {"sb", false, false, false, true},
+                 {"gus,sb,gus", true, false, false, true}, {"wss,pas", false, true, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value ? c.Value : "(unset)");
+        std::string error;
+        ASSERT_TRUE(SoundCardsConfigure(c.Value, nullptr, true, &error));
+        EXPECT_EQ(SoundCardInstalled(SoundCard::UltraSound), c.Gus);
+        EXPECT_EQ(SoundCardInstalled(SoundCard::ProAudioSpectrum), c.Pas);
+        EXPECT_EQ(SoundCardInstalled(SoundCard::WindowsSoundSystem), c.Wss);
+        EXPECT_EQ(SoundCardInstalled(SoundCard::SoundBlaster), c.Sb);
+        EXPECT_EQ(DosGetEnv("ULTRASND") != nullptr, c.Gus);
+        EXPECT_EQ(DosGetEnv("BLASTER") != nullptr, c.Sb);
+    }
+}
+
+TEST_F(KitTest, BadSettingsAreRefusedWithOneLine) {
+    for (const char* bad : {"gus,", "GUS", "gus,awe32", "none,sb", ",", "gus sb"}) {
+        SCOPED_TRACE(bad);
+        std::string error;
+        EXPECT_FALSE(SoundCardsConfigure(bad, nullptr, true, &error));
+        EXPECT_EQ(error.rfind("RETRACE_CARDS: ", 0), 0u) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+    std::string error;
+    EXPECT_FALSE(SoundCardsConfigure(nullptr, "/nonexistent-folder/x.wav", true, &error));
+    EXPECT_EQ(error.rfind("RETRACE_WAV: ", 0), 0u) << error;
+}
+
+TEST_F(KitTest, DosEnvironmentPrefersTheHost) {
+    EXPECT_STREQ(DosGetEnv("ULTRASND"), "240,3,3,5,5");
+    EXPECT_STREQ(DosGetEnv("BLASTER"), "A220 I5 D1 H5 T6");
+    setenv("BLASTER", "A240 I7 D3", 1);
+    EXPECT_STREQ(DosGetEnv("BLASTER"), "A240 I7 D3");
+    setenv("ULTRASND", "", 1);
+    EXPECT_EQ(DosGetEnv("ULTRASND"), nullptr);
+    EXPECT_EQ(DosGetEnv("PATH_NOT_ON_THIS_PC_X"), nullptr);
+}
+
+}  // namespace
