@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// The 320 x 200 picture drawn sharply into a rectangle of any size: an output pixel
+// that lies inside one picture pixel takes its colour; one that straddles an edge
+// between two blends them by the share of each.
+struct ScaleStep {
+    uint16_t First;   // picture column or row
+    uint16_t Weight;  // share of the next one, in 256ths (0: First alone)
+};
+
+struct PictureScaler {
+    int Width = 0, Height = 0;
+    std::vector<ScaleStep> Columns, Rows;
+    std::vector<uint32_t> WideRows;  // the picture's rows, each scaled to Width
+};
+
+// Prepares for an output of this size (at least 1 x 1).
+void ScalerResize(PictureScaler* scaler, int width, int height);
+
+// Mode 13h video memory through `colours` (32-bit pixels, 8 bits a channel in any
+// order) into `out`, Height rows of Width pixels `pitch` bytes apart.
+void ScalePicture(PictureScaler* scaler, const uint8_t* videoMemory, const uint32_t colours[256],
+                  uint8_t* out, int pitch);

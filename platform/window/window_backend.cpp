@@ -1,0 +1,195 @@
+#include "platform/window/window_backend.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <deque>
+
+#include "platform/dos_exit.h"
+#include "platform/keyboard.h"
+#include "platform/vga.h"
+#include "platform/window/key_map.h"
+#include "platform/window/picture_layout.h"
+#include "platform/window/picture_scaler.h"
+
+namespace {
+
+SDL_Window* Window = nullptr;
+// The picture at its size in the window, in a format with 8 bits a channel (the
+// window's own when it has one, so that showing it is a plain copy).
+SDL_Surface* Picture = nullptr;
+PictureScaler Scaler;
+
+// What the window shows, so that an unchanged frame costs the host nothing.
+struct ShownFrame {
+    bool Valid = false;  // false: the window needs drawing (new, resized, uncovered)
+    uint8_t Mode = 0;
+    uint8_t VideoMemory[VgaWidth * VgaHeight];
+    VgaDacEntry Dac[256];
+};
+ShownFrame Shown;
+// Host key events reach the port one a frame, so that a press and release in the
+// same frame are both seen by a program that polls once a frame. Like a keyboard's
+// buffer, a full one drops what comes.
+std::deque<uint8_t> PendingKeys;
+constexpr size_t KeyBufferSize = 16;
+
+// The Enter of an Alt+Enter: its release is not the PC's either.
+SDL_Scancode SwallowedRelease = SDL_SCANCODE_UNKNOWN;
+
+void CloseWindow() {
+    if (Picture) SDL_FreeSurface(Picture);
+    if (Window) SDL_DestroyWindow(Window);
+    Picture = nullptr;
+    Window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool IsEnter(SDL_Scancode key) {
+    return key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+}
+
+void ToggleFullScreen() {
+    bool full = SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(Window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void HandleKey(const SDL_KeyboardEvent& key) {
+    SDL_Scancode code = key.keysym.scancode;
+    if (key.type == SDL_KEYDOWN && IsEnter(code) && (key.keysym.mod & KMOD_ALT)) {
+        if (!key.repeat) ToggleFullScreen();
+        SwallowedRelease = code;
+        return;
+    }
+    if (key.type == SDL_KEYUP && code == SwallowedRelease) {
+        SwallowedRelease = SDL_SCANCODE_UNKNOWN;
+        return;
+    }
+    uint8_t scanCode = ScanCodeForKey(code);
+    if (scanCode == 0 || PendingKeys.size() == KeyBufferSize) return;
+    // Held keys repeat their press code, as the keyboard's typematic does.
+    PendingKeys.push_back(key.type == SDL_KEYDOWN ? scanCode : scanCode | ScanRelease);
+}
+
+void PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                DosExit(0);
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                HandleKey(event.key);
+                break;
+            case SDL_WINDOWEVENT:
+                Shown.Valid = false;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool Has8BitChannels(Uint32 format) {
+    return SDL_BYTESPERPIXEL(format) == 4 && SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_8888;
+}
+
+// The picture surface for this rectangle and window, made again when either changed.
+bool FitPicture(PictureRect rect, const SDL_Surface* window) {
+    Uint32 format = window->format->format;
+    if (!Has8BitChannels(format)) format = SDL_PIXELFORMAT_ARGB8888;
+    if (Picture && Picture->w == rect.Width && Picture->h == rect.Height &&
+        Picture->format->format == format)
+        return true;
+    if (Picture) SDL_FreeSurface(Picture);
+    Picture = SDL_CreateRGBSurfaceWithFormat(0, rect.Width, rect.Height, 32, format);
+    if (!Picture) return false;
+    SDL_SetSurfaceBlendMode(Picture, SDL_BLENDMODE_NONE);
+    ScalerResize(&Scaler, rect.Width, rect.Height);
+    return true;
+}
+
+void FillBorder(SDL_Surface* window, PictureRect r) {
+    const SDL_Rect bars[4] = {{0, 0, window->w, r.Y},
+                              {0, r.Y + r.Height, window->w, window->h - r.Y - r.Height},
+                              {0, r.Y, r.X, r.Height},
+                              {r.X + r.Width, r.Y, window->w - r.X - r.Width, r.Height}};
+    SDL_FillRects(window, bars, 4, SDL_MapRGB(window->format, 0, 0, 0));
+}
+
+void DrawPicture(SDL_Surface* window) {
+    PictureRect rect = PictureRectFor(window->w, window->h);
+    FillBorder(window, rect);
+    if (rect.Width < 1 || rect.Height < 1 || !FitPicture(rect, window)) return;
+    uint32_t colours[256];
+    const VgaDacEntry* dac = VgaDac();
+    for (int i = 0; i < 256; ++i)
+        colours[i] = SDL_MapRGB(Picture->format, VgaTo8Bit(dac[i].Red), VgaTo8Bit(dac[i].Green),
+                                VgaTo8Bit(dac[i].Blue));
+    ScalePicture(&Scaler, VgaVideoMemory(), colours, static_cast<uint8_t*>(Picture->pixels),
+                 Picture->pitch);
+    SDL_Rect target{rect.X, rect.Y, rect.Width, rect.Height};
+    SDL_BlitSurface(Picture, nullptr, window, &target);
+}
+
+bool SameAsShown() {
+    return Shown.Valid && Shown.Mode == VgaMode() &&
+           (VgaMode() != 0x13 ||
+            (std::memcmp(Shown.VideoMemory, VgaVideoMemory(), sizeof Shown.VideoMemory) == 0 &&
+             std::memcmp(Shown.Dac, VgaDac(), sizeof Shown.Dac) == 0));
+}
+
+void Present() {
+    if (SameAsShown()) return;
+    SDL_Surface* window = SDL_GetWindowSurface(Window);
+    if (!window) return;
+    if (VgaMode() == 0x13)
+        DrawPicture(window);
+    else
+        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(Window);
+    Shown.Valid = true;
+    Shown.Mode = VgaMode();
+    std::memcpy(Shown.VideoMemory, VgaVideoMemory(), sizeof Shown.VideoMemory);
+    std::memcpy(Shown.Dac, VgaDac(), sizeof Shown.Dac);
+}
+
+void OnFrame(int64_t frame) {
+    PumpEvents();
+    // Behind the clock (a long step between port accesses), frames are caught up in
+    // a row with no look at the port between them: only the newest takes a key and
+    // is worth showing.
+    if (frame + 1 < VgaFramesBegunBy(ClockNow())) return;
+    if (!PendingKeys.empty()) {
+        KeyboardEvent(PendingKeys.front());
+        PendingKeys.pop_front();
+    }
+    Present();
+}
+
+}  // namespace
+
+bool WindowStart(int scale, std::string* error) {
+    // Ctrl+C in the terminal stays the host's. The picture is scaled here, so the
+    // window surface needs no graphics driver of the host.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    constexpr int ShownHeight = VgaWidth * 3 / 4;
+    Window = SDL_CreateWindow("Retrace", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              VgaWidth * scale, ShownHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (!Window) {
+        *error = std::string("no window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_SetWindowMinimumSize(Window, VgaWidth, ShownHeight);
+    SDL_StopTextInput();
+    AtDosExit(CloseWindow);
+    VgaSetFrameHook(OnFrame);
+    Present();
+    return true;
+}

@@ -1,0 +1,159 @@
+// The window backend end to end: the probe program in a private X server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "tests/window/x_session.h"
+
+namespace {
+
+// The probe's palette entries as 8-bit colours, 6-bit v shown as (v * 255 + 31) / 63.
+constexpr uint32_t Black = 0x000000;
+constexpr uint32_t Band = 0xFF0000;         // entry 1
+constexpr uint32_t TopLeft = 0x00FF00;      // entry 2
+constexpr uint32_t TopRight = 0x0000FF;     // entry 3
+constexpr uint32_t BottomLeft = 0xFFFF00;   // entry 4
+constexpr uint32_t BottomRight = 0x8241C2;  // entry 5: 32, 16, 48
+constexpr uint32_t CheckerEven = 0xFFFFFF;  // entry 6
+constexpr uint32_t CheckerOdd = 0x285179;   // entry 7: 10, 20, 30
+
+std::string Hex(uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%06X", colour);
+    return text;
+}
+
+struct Sample {
+    double X, Y;  // in picture pixels (320 x 200)
+    uint32_t Colour;
+};
+
+// The picture's 4:3 rectangle inside a window of this size.
+struct Placement {
+    double X, Y, Width, Height;
+};
+Placement PlacementIn(int width, int height) {
+    double w = width, h = height;
+    if (w * 3 > h * 4) w = std::floor(h * 4 / 3);
+    else h = std::floor(w * 3 / 4);
+    return {std::floor((width - w) / 2), std::floor((height - h) / 2), w, h};
+}
+
+// Colours at picture positions, expected where a 4:3 monitor shows them.
+void ExpectColours(const Screenshot& shot, const std::vector<Sample>& samples) {
+    Placement p = PlacementIn(shot.Width, shot.Height);
+    for (const Sample& s : samples) {
+        int x = static_cast<int>(p.X + s.X * p.Width / 320);
+        int y = static_cast<int>(p.Y + s.Y * p.Height / 200);
+        EXPECT_EQ(Hex(shot.At(x, y)), Hex(s.Colour))
+            << "picture (" << s.X << ", " << s.Y << ") at window (" << x << ", " << y << ")";
+    }
+}
+
+const std::vector<Sample> PictureSamples = {
+    {80, 1, Band},         {80, 9.2, Band},           // the band is 10 rows of 1.2
+    {80, 10.8, TopLeft},   {240, 50, TopRight},
+    {80, 99.2, TopLeft},   {80, 100.8, BottomLeft},   // the halves meet at 120 of 240
+    {240, 120, BottomRight},
+};
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!XToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        std::string error;
+        ASSERT_TRUE(Display.Start(&error)) << error;
+    }
+
+    // Starts the probe and waits until its window shows the picture.
+    Window StartProbe(ChildProgram& probe) {
+        Window window = 0;
+        EXPECT_TRUE(WaitUntil(10, [&] {
+            int code;
+            if (probe.WaitForExit(0, &code)) return true;
+            window = FindWindow(Display.Connection(), "Retrace");
+            return window && TakeScreenshot(Display.Connection(), window).At(10, 10) == Band;
+        })) << "no window with the picture";
+        return window;
+    }
+
+    std::vector<std::string> Settings() const {
+        return {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "RETRACE_SCALE=3",
+                "SDL_VIDEODRIVER=x11"};
+    }
+
+    VirtualDisplay Display;
+};
+
+TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
+    ChildProgram probe(WINDOW_PROBE, Settings());
+    Window window = StartProbe(probe);
+    ASSERT_NE(window, 0u);
+    Screenshot shot = TakeScreenshot(Display.Connection(), window);
+    ASSERT_EQ(shot.Width, 960);
+    ASSERT_EQ(shot.Height, 720);
+    ExpectColours(shot, PictureSamples);
+
+    // Sharp: every window pixel of the checker whose row lies inside one picture row
+    // is one of the two colours, never a blend (a picture row is 3.6 window rows).
+    int blended = 0;
+    for (int y = 540; y < 720; ++y) {
+        double top = y / 3.6, bottom = (y + 1) / 3.6;
+        if (std::floor(top) != std::floor(bottom - 1e-9)) continue;
+        for (int x = 900; x < 960; ++x) {
+            int px = x / 3, py = static_cast<int>(top);
+            uint32_t want = (px + py) % 2 == 0 ? CheckerEven : CheckerOdd;
+            blended += shot.At(x, y) != want;
+        }
+    }
+    EXPECT_EQ(blended, 0) << "window pixels of the checker that are not sharp";
+
+    // Waiting for the retrace costs the host little.
+    double before = probe.CpuSeconds();
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double share = (probe.CpuSeconds() - before) / seconds;
+    RecordProperty("CpuShareWhileWaiting", std::to_string(share));
+    EXPECT_LT(share, 0.2) << "share of one core used while waiting";
+
+    // Any size: the picture stays 4:3, centred, black around it.
+    ResizeWindow(Display.Connection(), window, 1000, 600);
+    EXPECT_TRUE(WaitUntil(5, [&] {
+        Screenshot s = TakeScreenshot(Display.Connection(), window);
+        return s.Width == 1000 && s.At(50, 300) == Black && s.At(110, 5) == Band;
+    })) << "no letterboxed picture after resizing";
+    shot = TakeScreenshot(Display.Connection(), window);
+    EXPECT_EQ(Hex(shot.At(950, 300)), Hex(Black));
+    ExpectColours(shot, PictureSamples);
+
+    // Alt+Enter belongs to the host: the probe ends with 3 when Enter reaches it.
+    ASSERT_TRUE(TypeKeys(Display, window, "alt+Return"));
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    int code = -1;
+    ASSERT_TRUE(probe.WaitForExit(5, &code)) << "still running after Esc";
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsWithCodeZero) {
+    ChildProgram probe(WINDOW_PROBE, Settings());
+    Window window = StartProbe(probe);
+    ASSERT_NE(window, 0u);
+    RequestClose(Display.Connection(), window);
+    int code = -1;
+    ASSERT_TRUE(probe.WaitForExit(5, &code)) << "still running after the close request";
+    EXPECT_EQ(code, 0);
+}
+
+TEST(WindowStartTest, WithoutADisplayTheProgramRefusesWithCodeTwo) {
+    ChildProgram probe(WINDOW_PROBE,
+                       {"DISPLAY", "WAYLAND_DISPLAY", "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11"});
+    int code = -1;
+    ASSERT_TRUE(probe.WaitForExit(10, &code));
+    EXPECT_EQ(code, 2);
+}
+
+}  // namespace

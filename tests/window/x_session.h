@@ -1,0 +1,73 @@
+#pragma once
+// Running a program in a private X server: Xvfb on a free display, the program's
+// window found by title, screenshots, real key events (XTEST, through xdotool) and
+// the window manager's close request.
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// True when Xvfb and xdotool are installed.
+bool XToolsInstalled();
+
+class VirtualDisplay {
+public:
+    VirtualDisplay() = default;
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    ~VirtualDisplay();
+
+    // A 1280 x 1024 x 24 screen on the first free display number.
+    bool Start(std::string* error);
+    const std::string& Name() const { return Name_; }
+    Display* Connection() const { return Connection_; }
+
+private:
+    pid_t Server_ = -1;
+    std::string Name_;
+    Display* Connection_ = nullptr;
+};
+
+// A program started with extra environment settings; killed if still running when
+// the object goes.
+class ChildProgram {
+public:
+    ChildProgram(const std::string& path, const std::vector<std::string>& settings);
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+    ~ChildProgram();
+
+    pid_t Pid() const { return Pid_; }
+    // Processor time (user + system) used so far, in seconds.
+    double CpuSeconds() const;
+    // Waits up to `seconds` for the end; true and the exit code (or 128 + signal)
+    // when it ended.
+    bool WaitForExit(double seconds, int* code);
+
+private:
+    pid_t Pid_ = -1;
+};
+
+// Runs `condition` every 20 ms until it holds or `seconds` have passed.
+bool WaitUntil(double seconds, const std::function<bool()>& condition);
+
+// The viewable top-level window with this title, or 0.
+Window FindWindow(Display* display, const char* title);
+
+struct Screenshot {
+    int Width = 0, Height = 0;
+    std::vector<uint32_t> Pixels;  // 0xRRGGBB, row-major
+    uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+Screenshot TakeScreenshot(Display* display, Window window);
+
+void WindowSize(Display* display, Window window, int* width, int* height);
+void ResizeWindow(Display* display, Window window, int width, int height);
+// What a window manager sends when the close button is pressed.
+void RequestClose(Display* display, Window window);
+// Focuses the window and types `keys` (xdotool names, e.g. "Escape", "alt+Return")
+// as real key events.
+bool TypeKeys(const VirtualDisplay& display, Window window, const std::string& keys);
