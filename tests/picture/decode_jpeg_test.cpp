@@ -64,8 +64,9 @@ TEST_F(DecodeJpegTest, RestartsBeforeEveryFifthMcuResetThePrediction) {
 }
 
 TEST_F(DecodeJpegTest, RefusesRestartMarkersOutOfOrder) {
-    EXPECT_STREQ(RefusalOf([] { Decode(RestartStream({0xD0, 0xD2, 0xD1})); }), "restart marker out of order");
-    EXPECT_STREQ(RefusalOf([] { Decode(RestartStream({0xD1, 0xD2, 0xD3})); }), "restart marker out of order");
+    // A refusal leaves the call at once, so the streams are made beforehand.
+    for (const Bytes& stream : {RestartStream({0xD0, 0xD2, 0xD1}), RestartStream({0xD1, 0xD2, 0xD3})})
+        EXPECT_STREQ(RefusalOf([&] { Decode(stream); }), "restart marker out of order");
 }
 
 // Where the RSTn markers of a stream lie (after its scan header).
