@@ -65,8 +65,10 @@ void SoundInit() {
             uint16_t found = 0;
             SoundFailOn(SoundCurrentDevice->DeviceDetect(&found));
         }
+    } else {
+        // A device number that names no record leaves no device to drive.
+        SoundCurrentDevice = nullptr;
     }
-    // A device number that names no record leaves no device to drive.
     if (SoundCurrentDevice == nullptr) SoundError(ErrorHardwareFailure);
 
     // After detection, so that a value given always wins.
