@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <cstdlib>
+#include <filesystem>
+#include "tests/support/run_program.h"
+
+namespace {
+
+std::map<std::string, std::string> Headless(std::map<std::string, std::string> more = {}) {
+    more.try_emplace("RETRACE_BACKEND", "headless");
+    return more;
+}
+
+TEST(Program, BothBuildsEndOnEscWithCodeZeroAndNoOutput) {
+    for (const char* path : {INTRO_PATH, INTRO_GUS_PATH}) {
+        ProgramRun run = RunProgram(path, {}, Headless({{"RETRACE_KEYS", "esc@20"}}));
+        EXPECT_EQ(run.ExitCode, 0) << path << run.Stderr;
+        EXPECT_EQ(run.Stdout, "");
+        EXPECT_EQ(run.Stderr, "");
+    }
+}
+
+TEST(Program, CapturesTheChosenFramesAsPictures) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("retrace-capture-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    ProgramRun run = RunProgram(INTRO_PATH, {},
+                                Headless({{"RETRACE_KEYS", "esc@12"}, {"RETRACE_CAPTURE", "3,9-10,500"},
+                                          {"RETRACE_CAPTURE_DIR", dir.string()}}));
+    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"frame-000003.png", "frame-000009.png", "frame-000010.png"}));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
+    struct Case {
+        const char* Name;
+        const char* Value;
+    } cases[] = {{"RETRACE_BACKEND", "tty"},    {"RETRACE_SCALE", "0"},   {"RETRACE_SCALE", "3x"},
+                 {"RETRACE_DOS_MEMORY", "9999"}, {"RETRACE_KEYS", "esc"}, {"RETRACE_CAPTURE", "x"}};
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> setting;
+        setting[c.Name] = c.Value;
+        ProgramRun run = RunProgram(INTRO_PATH, {}, Headless(setting));
+        EXPECT_EQ(run.ExitCode, 2) << c.Name << "=" << c.Value;
+        EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+        EXPECT_NE(run.Stderr.find(c.Name), std::string::npos) << run.Stderr;
+        EXPECT_EQ(run.Stdout, "");
+    }
+}
+
+TEST(Program, TheWindowWithoutADisplayIsRefusedClearly) {
+    ProgramRun run = RunProgram(INTRO_PATH, {}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"RETRACE_BACKEND", "window"}});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+}
+
+}  // namespace
