@@ -1,0 +1,71 @@
+#include "platform/window/picture_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/vga.h"
+
+namespace {
+
+struct Output {
+    int Width, Height, Pitch;
+    std::vector<uint32_t> Pixels;
+    uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Pitch / 4 + x]; }
+};
+
+// Scales into an output whose rows are followed by `padding` guard pixels.
+Output Scale(const std::vector<uint8_t>& picture, const uint32_t colours[256], int width,
+             int height, int padding = 0) {
+    Output out{width, height, (width + padding) * 4,
+               std::vector<uint32_t>(static_cast<size_t>(width + padding) * height, 0xDEADBEEF)};
+    PictureScaler scaler;
+    ScalerResize(&scaler, width, height);
+    ScalePicture(&scaler, picture.data(), colours, reinterpret_cast<uint8_t*>(out.Pixels.data()),
+                 out.Pitch);
+    return out;
+}
+
+struct Fixture {
+    std::vector<uint8_t> Picture = std::vector<uint8_t>(65536, 0);
+    uint32_t Colours[256];
+    Fixture() {
+        for (int i = 0; i < 256; ++i) Colours[i] = 0xFF000000u | static_cast<uint32_t>(i) * 0x010203u;
+    }
+};
+
+TEST(PictureScalerTest, WholeFactorsRepeatEveryPixelExactly) {
+    Fixture f;
+    for (int i = 0; i < VgaWidth * VgaHeight; ++i) f.Picture[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    Output out = Scale(f.Picture, f.Colours, 960, 600, 3);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 960; ++x)
+            ASSERT_EQ(out.At(x, y), f.Colours[f.Picture[(y / 3) * 320 + x / 3]]) << x << ", " << y;
+    for (int y = 0; y < 600; ++y) ASSERT_EQ(out.At(960, y), 0xDEADBEEFu) << "row padding written";
+}
+
+TEST(PictureScalerTest, PixelsAcrossAnEdgeBlendByShareOthersStayPure) {
+    // 200 rows shown as 240: each picture row is 1.2 output rows.
+    Fixture f;
+    f.Colours[1] = 0xFFFFFFFF;  // row 1 white, the rest black
+    for (int x = 0; x < VgaWidth; ++x) f.Picture[320 + x] = 1;
+    Output out = Scale(f.Picture, f.Colours, 320, 240);
+    EXPECT_EQ(out.At(5, 0), f.Colours[0]);  // rows 0 .. 0.83
+    EXPECT_EQ(out.At(5, 1), 0xFFCCCCCCu);   // rows 0.83 .. 1.67: four fifths white
+    EXPECT_EQ(out.At(5, 2), 0xFF656565u);   // rows 1.67 .. 2.5: two fifths white
+    EXPECT_EQ(out.At(5, 3), f.Colours[0]);
+}
+
+TEST(PictureScalerTest, OutputsSmallerThanThePictureStayInside) {
+    Fixture f;
+    for (int i = 0; i < VgaWidth * VgaHeight; ++i) f.Picture[i] = 255;
+    for (auto [width, height] : {std::pair{1, 1}, {7, 3}, {160, 100}, {319, 199}}) {
+        Output out = Scale(f.Picture, f.Colours, width, height, 1);
+        for (int y = 0; y < height; ++y) {
+            EXPECT_EQ(out.At(0, y), f.Colours[255]) << width << " x " << height;
+            EXPECT_EQ(out.At(width, y), 0xDEADBEEFu) << width << " x " << height;
+        }
+    }
+}
+
+}  // namespace
