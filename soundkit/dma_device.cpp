@@ -31,6 +31,13 @@ void CloseDevice(DmaDevice* d) {
     d->Initialised = false;
 }
 
+// A change lands on the next frame to mix, but never on one the card took already
+// (when polls came late).
+uint64_t ChangeFrame(DmaDevice* d) {
+    if (d->Initialised) MixerSkipTo(&d->Mixer, &d->Channels, DmaPlaybackTakenFrames());
+    return d->Mixer.Mixed;
+}
+
 void UpdateVolume(KitChannel* c) {
     c->Sound.Volume = static_cast<uint8_t>(c->Volume * c->InstrumentVolume / 64);
 }
@@ -88,7 +95,7 @@ uint16_t DmaStartSound(DmaDevice* d, uint16_t channel, uint32_t rate) {
     if (!i) return ErrorInvalidInstrument;
     c->InstrumentVolume = i->Volume;
     UpdateVolume(c);
-    VoiceStart(&c->Sound, i->Sample, 0x80, i->Length, i->LoopStart, i->LoopEnd, rate, d->Rate, d->Mixer.Mixed);
+    VoiceStart(&c->Sound, i->Sample, 0x80, i->Length, i->LoopStart, i->LoopEnd, rate, d->Rate, ChangeFrame(d));
     return 0;
 }
 
@@ -96,7 +103,7 @@ uint16_t DmaStopSound(DmaDevice* d, uint16_t channel) {
     Guard guard(d->Lock);
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
-    VoiceStop(&c->Sound, d->Mixer.Mixed);
+    VoiceStop(&c->Sound, ChangeFrame(d));
     return 0;
 }
 
@@ -104,7 +111,7 @@ uint16_t DmaSetRate(DmaDevice* d, uint16_t channel, uint32_t rate) {
     Guard guard(d->Lock);
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
-    VoiceSetRate(&c->Sound, rate, d->Mixer.Mixed);
+    VoiceSetRate(&c->Sound, rate, ChangeFrame(d));
     return 0;
 }
 

@@ -115,9 +115,10 @@ TEST_F(KitTest, TwoUltraSoundVoicesPerChannelPlayTheSame) {
     }
 }
 
-// Real time, with the host's audio or the silent sink: the position heard keeps to
-// rate x time within the output's buffering and a few milliseconds.
-TEST_F(KitTest, RealTimePositionsFollowTheClock) {
+// Real time, with the host's audio or the silent sink: the position is the one
+// being heard (the output's frames heard, not those mixed), and what is heard keeps
+// to the clock within the output's buffering and the host's scheduling.
+TEST_F(KitTest, RealTimePositionsFollowWhatIsHeard) {
     for (uint16_t n : {Gus, Sb}) {
         PowerUp("gus,pas,wss,sb", false);
         SoundDevice* d = KitDevices[n];
@@ -125,18 +126,22 @@ TEST_F(KitTest, RealTimePositionsFollowTheClock) {
         uint16_t found, position, flag;
         d->DeviceDetect(&found);
         Prepare(d, 0, 60000, 0, 60000);
+        const uint32_t outputRate = AudioOutputRate();
+        // Nothing mixed ahead yet: the start lands on the next frame the card takes.
+        const uint64_t startFrame = AudioOutputTakenFrames();
+        const Nanoseconds start = ClockNow();
         ASSERT_EQ(d->DeviceStartSound(0, 11025), 0);
         d->DevicePoll(&flag);
-        const Nanoseconds start = ClockNow();
         TimerHook();
         TimerStartDevice(d);
-        const uint32_t outputRate = AudioOutputRate();
-        const double latency = (AudioOutputOnHostDevice() ? 2.0 : 1.0) * AudioOutputChunkFrames() / outputRate;
+        const double buffered = (AudioOutputOnHostDevice() ? 3.0 : 1.0) * AudioOutputChunkFrames() / outputRate;
         for (int i = 0; i < 5; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(90));
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
+            uint64_t heard = AudioOutputHeardFrames();
             double seconds = static_cast<double>(ClockNow() - start) / 1e9;
-            EXPECT_NEAR(position, seconds * 11025, (latency + 0.004) * 11025);
+            EXPECT_NEAR(position, static_cast<double>(heard - startFrame) * 11025 / outputRate, 11025 * 0.0015);
+            EXPECT_NEAR(static_cast<double>(heard - startFrame) / outputRate, seconds, buffered + 0.010);
         }
         TimerStopDevice();
         TimerUnhook();
