@@ -129,11 +129,6 @@ void UltraSoundInstall(uint16_t port) {
     }
 }
 
-uint32_t UltraSoundOutputRate() {
-    std::lock_guard<std::mutex> guard(CardLock);
-    return UltraSoundRateFor(ActiveVoices);
-}
-
 void UltraSoundVoiceStart(uint16_t voice, uint32_t address, uint16_t length, uint16_t loopStart,
                           uint16_t loopEnd, uint32_t rate) {
     AudioOutputCatchUp();

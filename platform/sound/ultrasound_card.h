@@ -29,7 +29,6 @@ void UltraSoundInstall(uint16_t port);
 
 // The voices, as the driver programs them once the chip runs. A change takes effect
 // at the next frame the chip mixes. Sample memory holds signed 8-bit bytes.
-uint32_t UltraSoundOutputRate();
 void UltraSoundVoiceStart(uint16_t voice, uint32_t address, uint16_t length, uint16_t loopStart,
                           uint16_t loopEnd, uint32_t rate);
 void UltraSoundVoiceStop(uint16_t voice);
