@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <string>
 #include "platform/clock.h"
+#include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host_settings.h"
 #include "platform/keyboard.h"
 #include "platform/ports.h"
 #include "platform/program_heap.h"
+#include "platform/sound/sound_host.h"
 #include "platform/vga.h"
 #include "platform/window/window_backend.h"
 
@@ -19,7 +21,7 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& reason) {
     std::fprintf(stderr, "retrace: %s\n", reason.c_str());
-    std::exit(2);
+    DosExit(2);  // closes whatever had started already
 }
 
 void MakeDirectory(const std::string& path) {
@@ -46,6 +48,8 @@ void PlatformStart(int, char**) {
 
     PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
 
+    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), settings.Headless, &error))
+        Refuse(error);
     if (settings.Headless) {
         if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
         HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -174,8 +175,21 @@ bool WindowStart(int scale, std::string* error) {
     // window surface needs no graphics driver of the host.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        *error = "no window: no display (set DISPLAY, or RETRACE_BACKEND=headless)";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no window: ") + SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing (offscreen,
+    // dummy); a window nobody can see is no window.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        *error = "no window: no display (set DISPLAY, or RETRACE_BACKEND=headless)";
         return false;
     }
     constexpr int ShownHeight = VgaWidth * 3 / 4;
