@@ -1,0 +1,25 @@
+#include <benchmark/benchmark.h>
+
+#include "intro/driver.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/host.h"
+
+namespace {
+
+// The headless main loop: one pass per frame on virtual time, Esc at the end.
+void HeadlessFrameLoop(benchmark::State& state) {
+    const int frames = 700;
+    for (auto _ : state) {
+        PlatformReset(true, 448);
+        HeadlessStart({}, "", {{frames, 0x01}});
+        FrameCount = -1;
+        Flash = 250;
+        StartUp();
+        RunMainLoop();
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(HeadlessFrameLoop)->Unit(benchmark::kMillisecond);
+
+}  // namespace
