@@ -1,0 +1,38 @@
+// The real programs in a window: they start, wait for the display without using up a
+// core, and end on a real Esc key with exit code 0.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/window/x_session.h"
+
+namespace {
+
+class IntroWindowTest : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!XToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        std::string error;
+        ASSERT_TRUE(Display.Start(&error)) << error;
+    }
+    VirtualDisplay Display;
+};
+
+TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
+    ChildProgram intro(GetParam(), {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
+                                    "SDL_AUDIODRIVER=dummy"});
+    Window window = 0;
+    ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
+    double cpuBefore = intro.CpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(intro.CpuSeconds() - cpuBefore, 0.5) << "waiting for the display should not use up a core";
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    int code = -1;
+    ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after Esc";
+    EXPECT_EQ(code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, IntroWindowTest, testing::Values(INTRO_PATH, INTRO_GUS_PATH));
+
+}  // namespace
