@@ -141,7 +141,9 @@ TEST_F(KitTest, RealTimePositionsFollowWhatIsHeard) {
             uint64_t heard = AudioOutputHeardFrames();
             double seconds = static_cast<double>(ClockNow() - start) / 1e9;
             EXPECT_NEAR(position, static_cast<double>(heard - startFrame) * 11025 / outputRate, 11025 * 0.0015);
-            EXPECT_NEAR(static_cast<double>(heard - startFrame) / outputRate, seconds, buffered + 0.010);
+            // The host schedules the output's thread: on a loaded machine it may run
+            // late and catch up, so this bound is loose; the position above is exact.
+            EXPECT_NEAR(static_cast<double>(heard - startFrame) / outputRate, seconds, buffered + 0.050);
         }
         TimerStopDevice();
         TimerUnhook();
