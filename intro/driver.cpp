@@ -3,6 +3,7 @@
 #include <cmath>
 #include "graphics/image.h"
 #include "graphics/palette.h"
+#include "intro/sprites.h"
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 #include "platform/ports.h"
@@ -35,6 +36,7 @@ void StartUp() {
     Screen.Height = 200;
     Screen.Pixels = DosSegment(VideoSegment);
     Screen.Transparent = 0;
+    SetUpSprites();
     SetVideoMode(0x13);
     SetGreyRamp(0, 0);
     ShownFlash = 0;
