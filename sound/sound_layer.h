@@ -10,7 +10,7 @@
 // Set at the start of SoundInit, cleared by SoundClose and SoundUninitError; the
 // sample and channel operations work only while it is set.
 extern bool SoundActive;
-// The device the layer drives; nullptr until SoundInit picks one.
+// The device the layer drives; nullptr until detection or SoundInit picks one.
 extern SoundDevice* SoundCurrentDevice;
 
 void SoundSetDefaults();
