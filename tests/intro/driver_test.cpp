@@ -2,6 +2,7 @@
 
 #include <vector>
 #include "intro/driver.h"
+#include "picture/row_sink.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host.h"
@@ -15,6 +16,7 @@ class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PlatformReset(true, 448);
+        InitPictureDecoding();
         FrameCount = -1;
         Flash = 0;
         StartUp();
