@@ -235,12 +235,15 @@ private:
 
 TEST_F(QuadTest, WhollyOffTheScreenTouchesNothing) {
     const Image source = Numbered(sourceSegment);
-    const std::array<std::array<int16_t, 8>, 5> offScreen = {{
+    const std::array<std::array<int16_t, 8>, 6> offScreen = {{
         {0, -20, 9, -20, 9, -1, 0, -11},         // above
         {0, 200, 9, 200, 9, 209, 0, 209},        // below
         {-20, 0, -1, 0, -11, 9, -20, 9},         // left
         {320, 0, 329, 0, 329, 9, 320, 9},        // right
         {-30000, -9000, 2000, -9000, 2000, -1, -30000, -1},
+        // Left as far as 16 bits reach: the columns cut off at the left (32768) do not
+        // fit in a 16-bit count, and must not wrap into a span that starts at column 0.
+        {-32768, 0, -2, 0, -2, 9, -32768, 9},
     }};
     for (uint16_t trails : {0, 1}) {
         TrailsMode = trails;
