@@ -84,6 +84,14 @@ TEST_F(DecodeJpegTest, RestartMarkersOfARealStream) {
     Bytes expected;
     ASSERT_EQ(RefusalOf([&] { expected = PixelsOf(*Decode(stream)); }), nullptr);
 
+    // Fill bytes 0xFF may stand before any marker, restart markers in the data too.
+    Bytes filled = stream;
+    for (auto at = markers.rbegin(); at != markers.rend(); ++at)
+        filled.insert(filled.begin() + static_cast<long>(*at), {0xFF, 0xFF, 0xFF});
+    Bytes fromFilled;
+    ASSERT_EQ(RefusalOf([&] { fromFilled = PixelsOf(*Decode(filled)); }), nullptr);
+    EXPECT_EQ(fromFilled, expected);
+
     Bytes swapped = stream;
     std::swap(swapped[markers[3] + 1], swapped[markers[4] + 1]);
     EXPECT_STREQ(RefusalOf([&] { Decode(swapped); }), "restart marker out of order");
