@@ -14,6 +14,7 @@
 #include "platform/ports.h"
 #include "platform/program_heap.h"
 #include "platform/sound/sound_host.h"
+#include "platform/stop_signals.h"
 #include "platform/vga.h"
 #include "platform/window/window_backend.h"
 
@@ -56,4 +57,5 @@ void PlatformStart(int, char**) {
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);
     }
+    InstallStopSignals();
 }

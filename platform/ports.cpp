@@ -3,6 +3,7 @@
 #include <vector>
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/stop_signals.h"
 #include "platform/vga.h"
 #include "platform/vga_internal.h"
 
@@ -49,6 +50,7 @@ const PortRange* Handler(uint16_t port) {
 
 uint8_t ReadPort(uint16_t port) {
     uint8_t value = 0xFF;  // nothing answers: the bus floats high
+    StopIfRequested();
     switch (port) {
     case 0x60:
         if (!WaitedSinceKeyboardRead) ClockCharge(KeyboardPollCost);

@@ -26,8 +26,9 @@ void WriteHeader() {
     Put32(h + 16, 16);
     Put16(h + 20, 1);  // PCM
     Put16(h + 22, 2);
-    Put32(h + 24, Rate);
-    Put32(h + 28, Rate * 4);
+    uint32_t rate = Rate ? Rate : 44100;  // nothing played yet: still a file players open
+    Put32(h + 24, rate);
+    Put32(h + 28, rate * 4);
     Put16(h + 32, 4);
     Put16(h + 34, 16);
     Put32(h + 40, data);

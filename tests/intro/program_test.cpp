@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include "tests/support/run_program.h"
 
@@ -50,6 +54,20 @@ TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
         EXPECT_NE(run.Stderr.find(c.Name), std::string::npos) << run.Stderr;
         EXPECT_EQ(run.Stdout, "");
     }
+}
+
+TEST(Program, ATerminationRequestEndsItThroughTheCleanExit) {
+    std::string backend = "RETRACE_BACKEND=headless";
+    char* argv[] = {const_cast<char*>(INTRO_PATH), nullptr};
+    char* envp[] = {backend.data(), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, INTRO_PATH, nullptr, nullptr, argv, envp), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, without the clean-up";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
 }
 
 TEST(Program, TheWindowWithoutADisplayIsRefusedClearly) {

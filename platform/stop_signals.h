@@ -1,0 +1,6 @@
+#pragma once
+
+// Ctrl+C or a termination request from the host: the next port access ends the
+// program through DosExit, so the window, audio and timer are closed as on any exit.
+void InstallStopSignals();
+void StopIfRequested();
