@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
+#include <fstream>
 #include "tests/support/run_program.h"
 
 namespace {
@@ -37,6 +38,30 @@ TEST(Program, CapturesTheChosenFramesAsPictures) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"frame-000003.png", "frame-000009.png", "frame-000010.png"}));
     std::filesystem::remove_all(dir);
+}
+
+TEST(Program, TheUltraSoundBuildRunsTheSameWithAnyArgumentButTrails) {
+    auto framesOf = [](const std::vector<std::string>& args) {
+        std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("retrace-args-" + std::to_string(getpid()));
+        std::filesystem::remove_all(dir);
+        ProgramRun run = RunProgram(INTRO_GUS_PATH, args,
+                                    Headless({{"RETRACE_KEYS", "esc@8"}, {"RETRACE_CAPTURE", "all"},
+                                              {"RETRACE_CAPTURE_DIR", dir.string()}}));
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_EQ(run.Stdout + run.Stderr, "");
+        std::map<std::string, std::string> frames;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            frames[entry.path().filename()] = std::string(std::istreambuf_iterator<char>(file), {});
+        }
+        std::filesystem::remove_all(dir);
+        return frames;
+    };
+    auto plain = framesOf({});
+    EXPECT_FALSE(plain.empty());
+    EXPECT_EQ(framesOf({"setup"}), plain);
+    EXPECT_EQ(framesOf({"-x", "/?x"}), plain);
 }
 
 TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
