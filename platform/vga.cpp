@@ -43,7 +43,6 @@ Nanoseconds LineStart(int64_t line) { return line * 32000000 / 1007; }
 uint8_t VgaMode() { return Mode; }
 const uint8_t* VgaVideoMemory() { return DosSegment(VideoSegment).Base; }
 const VgaDacEntry* VgaDac() { return Dac; }
-const uint8_t* VgaTextPage() { return DosSegment(TextSegment).Base; }
 
 Nanoseconds VgaRetraceStart(int64_t frame) {
     return LineStart(frame * VgaLinesPerFrame + VgaRetraceFirstLine);

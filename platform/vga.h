@@ -21,7 +21,6 @@ struct VgaDacEntry {
 uint8_t VgaMode();                 // 03h or 13h
 const uint8_t* VgaVideoMemory();   // 64 KB at A000h
 const VgaDacEntry* VgaDac();       // 256 entries
-const uint8_t* VgaTextPage();      // 80 x 25 x (character, attribute) at B800h
 
 // Start and end time of retrace (frame) n; the number of retraces begun by time t.
 Nanoseconds VgaRetraceStart(int64_t frame);

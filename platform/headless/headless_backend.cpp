@@ -14,6 +14,19 @@ std::string CaptureDirectory;
 std::vector<ScriptedKey> Keys;
 size_t NextKey = 0;
 
+// The picture as the monitor shows it now: video memory through the DAC, 8-bit RGB.
+void RenderFrameRgb(uint8_t* rgb) {
+    const uint8_t* vram = VgaVideoMemory();
+    const VgaDacEntry* dac = VgaDac();
+    bool graphics = VgaMode() == 0x13;
+    for (int i = 0; i < VgaWidth * VgaHeight; ++i) {
+        const VgaDacEntry& e = dac[graphics ? vram[i] : 0];
+        rgb[i * 3] = VgaTo8Bit(e.Red);
+        rgb[i * 3 + 1] = VgaTo8Bit(e.Green);
+        rgb[i * 3 + 2] = VgaTo8Bit(e.Blue);
+    }
+}
+
 bool Chosen(int64_t frame) {
     if (Capture.All) return true;
     for (const auto& [first, last] : Capture.Ranges)
@@ -70,18 +83,6 @@ bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection,
         return false;
     }
     return true;
-}
-
-void RenderFrameRgb(uint8_t* rgb) {
-    const uint8_t* vram = VgaVideoMemory();
-    const VgaDacEntry* dac = VgaDac();
-    bool graphics = VgaMode() == 0x13;
-    for (int i = 0; i < VgaWidth * VgaHeight; ++i) {
-        const VgaDacEntry& e = dac[graphics ? vram[i] : 0];
-        rgb[i * 3] = VgaTo8Bit(e.Red);
-        rgb[i * 3 + 1] = VgaTo8Bit(e.Green);
-        rgb[i * 3 + 2] = VgaTo8Bit(e.Blue);
-    }
 }
 
 void HeadlessStart(const CaptureSelection& capture, const std::string& directory,

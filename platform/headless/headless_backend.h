@@ -17,6 +17,3 @@ bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection,
 // chosen frames written as <dir>/frame-NNNNNN.png (320 x 200, the DAC's colours).
 void HeadlessStart(const CaptureSelection& capture, const std::string& directory,
                    const std::vector<ScriptedKey>& keys);
-
-// The picture as the monitor shows it now: video memory through the DAC, 8-bit RGB.
-void RenderFrameRgb(uint8_t* rgb /* 320 x 200 x 3 */);
