@@ -121,7 +121,9 @@ TEST_P(StoredPictureTest, HasTheOneMarkerLayoutAndItsByteCount) {
     size_t fill = end;
     while (fill > at && stream[fill - 1] == 0xFF) --fill;
     for (size_t i = at; i < fill; ++i)
-        if (stream[i] == 0xFF) EXPECT_EQ(stream[++i], 0x00) << "marker inside the coded data at " << i;
+        if (stream[i] == 0xFF) {
+            EXPECT_EQ(stream[++i], 0x00) << "marker inside the coded data at " << i;
+        }
     EXPECT_GT(fill, at + 10);
 }
 

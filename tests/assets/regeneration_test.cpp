@@ -29,7 +29,9 @@ TEST(StoredAssets, ProgramsHoldTheCommittedFilesInStorageOrder) {
         ASSERT_EQ(committed.size(), item.Length);
         EXPECT_EQ(std::memcmp(committed.data(), item.Data, item.Length), 0);
         const uint8_t* start = static_cast<const uint8_t*>(item.Data);
-        if (previousEnd) EXPECT_GE(start, previousEnd);
+        if (previousEnd) {
+            EXPECT_GE(start, previousEnd);
+        }
         previousEnd = start + item.Length;
     }
 }

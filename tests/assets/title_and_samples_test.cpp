@@ -109,6 +109,8 @@ TEST(StoredLoop, HitsFallOnTheBeats) {
     for (long beat : {0L, 8051L, 14066L}) weakestBeat = std::min(weakestBeat, Energy(wave, beat, 300));
     for (long at = 500; at < 22117 - 300; at += 100) {
         bool nearBeat = std::labs(at - 8051) < 500 || std::labs(at - 14066) < 500 || at > 21617;
-        if (!nearBeat) EXPECT_LT(Energy(wave, at, 300), weakestBeat) << at;
+        if (!nearBeat) {
+            EXPECT_LT(Energy(wave, at, 300), weakestBeat) << at;
+        }
     }
 }
