@@ -167,3 +167,19 @@ uint16_t DmaPoll(DmaDevice* d, uint16_t* flag) {
     MixerRun(&d->Mixer, &d->Channels, taken + LeadFrames(d));
     return 0;
 }
+
+uint16_t DmaDetectAtListedPorts(DmaDevice* d, uint16_t* found) {
+    *found = 0;
+    std::lock_guard<std::mutex> guard(d->Lock);
+    SoundDevice* record = d->Record;
+    for (uint16_t i = 0; i < record->NumPorts; ++i) {
+        uint16_t cardType;
+        if (d->Card.Probe(record->Ports[i], &cardType)) {
+            record->Port = record->Ports[i];
+            record->CardType = cardType;
+            *found = 1;
+            return 0;
+        }
+    }
+    return 0;
+}

@@ -48,6 +48,9 @@ uint16_t DmaAddInstrument(DmaDevice* d, FarPtr sample, uint16_t sampleType, uint
                           uint16_t loopStart, uint16_t loopEnd, uint8_t volume, uint16_t loop,
                           uint16_t copy, uint16_t* handle);
 uint16_t DmaPoll(DmaDevice* d, uint16_t* flag);
+// Looks for the card at each port of the record's list, in order; the first that
+// answers gives the record its port and card type.
+uint16_t DmaDetectAtListedPorts(DmaDevice* d, uint16_t* found);
 
 // The output mode a card type plays for the one asked (0: the best it has); a
 // missing 16-bit falls back to 8-bit and a missing stereo to mono.
@@ -72,4 +75,5 @@ struct DmaOperations {
         return DmaAddInstrument(D, s, t, l, ls, le, v, lf, cf, h);
     }
     static uint16_t Poll(uint16_t* f) { return DmaPoll(D, f); }
+    static uint16_t DetectAtListedPorts(uint16_t* found) { return DmaDetectAtListedPorts(D, found); }
 };

@@ -36,25 +36,10 @@ uint32_t RateOf(uint32_t rate, uint16_t, bool, bool) {
 DmaDevice State{&WindowsSoundSystemDevice, {Probe, ModesOf, RateOf}, {}, false, 0, nullptr, {}, {}, {}};
 using Ops = DmaOperations<&State>;
 
-uint16_t Detect(uint16_t* found) {
-    *found = 0;
-    std::lock_guard<std::mutex> guard(State.Lock);
-    for (uint16_t i = 0; i < WindowsSoundSystemDevice.NumPorts; ++i) {
-        uint16_t cardType;
-        if (Probe(WindowsSoundSystemDevice.Ports[i], &cardType)) {
-            WindowsSoundSystemDevice.Port = WindowsSoundSystemDevice.Ports[i];
-            WindowsSoundSystemDevice.CardType = cardType;
-            *found = 1;
-            return 0;
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 SoundDevice WindowsSoundSystemDevice = {
     0x1F, 0x530, 9, 3, 1, 1, 0x0F, CardNames, 4, Ports,
-    Detect, Ops::Init, Ops::Close, Ops::OpenChannels, Ops::CloseChannels, Ops::StartSound, Ops::StopSound,
+    Ops::DetectAtListedPorts, Ops::Init, Ops::Close, Ops::OpenChannels, Ops::CloseChannels, Ops::StartSound, Ops::StopSound,
     Ops::SetRate, Ops::SetVolume, Ops::SetInstrument, Ops::GetPosition, Ops::SetPanning, Ops::AddInstrument,
     Ops::Poll};

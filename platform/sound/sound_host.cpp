@@ -5,7 +5,7 @@
 #include "platform/ports.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/dma_playback.h"
-#include "platform/sound/pro_audio_spectrum_card.h"
+#include "platform/sound/pro_audio_card.h"
 #include "platform/sound/sound_blaster_card.h"
 #include "platform/sound/ultrasound_card.h"
 #include "platform/sound/wav_writer.h"

@@ -1,5 +1,5 @@
 #include "platform/ports.h"
-#include "platform/sound/pro_audio_spectrum_card.h"
+#include "platform/sound/pro_audio_card.h"
 #include "soundkit/devices.h"
 #include "soundkit/dma_device.h"
 
@@ -39,26 +39,10 @@ uint32_t RateOf(uint32_t rate, uint16_t, bool stereo, bool) {
 DmaDevice State{&ProAudioSpectrumDevice, {Probe, ModesOf, RateOf}, {}, false, 0, nullptr, {}, {}, {}};
 using Ops = DmaOperations<&State>;
 
-// The card is looked for at each port of the record's list.
-uint16_t Detect(uint16_t* found) {
-    *found = 0;
-    std::lock_guard<std::mutex> guard(State.Lock);
-    for (uint16_t i = 0; i < ProAudioSpectrumDevice.NumPorts; ++i) {
-        uint16_t cardType;
-        if (Probe(ProAudioSpectrumDevice.Ports[i], &cardType)) {
-            ProAudioSpectrumDevice.Port = ProAudioSpectrumDevice.Ports[i];
-            ProAudioSpectrumDevice.CardType = cardType;
-            *found = 1;
-            return 0;
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 SoundDevice ProAudioSpectrumDevice = {
     0x1F, 0x388, 15, 5, 1, 3, 0x0F, CardNames, 4, Ports,
-    Detect, Ops::Init, Ops::Close, Ops::OpenChannels, Ops::CloseChannels, Ops::StartSound, Ops::StopSound,
+    Ops::DetectAtListedPorts, Ops::Init, Ops::Close, Ops::OpenChannels, Ops::CloseChannels, Ops::StartSound, Ops::StopSound,
     Ops::SetRate, Ops::SetVolume, Ops::SetInstrument, Ops::GetPosition, Ops::SetPanning, Ops::AddInstrument,
     Ops::Poll};

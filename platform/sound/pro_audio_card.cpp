@@ -1,4 +1,4 @@
-#include "platform/sound/pro_audio_spectrum_card.h"
+#include "platform/sound/pro_audio_card.h"
 
 #include "platform/ports.h"
 
