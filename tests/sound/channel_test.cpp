@@ -10,22 +10,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-class ChannelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Recorder = &recorder;
-        record = recorder.Record();
-        SoundCurrentDevice = &record;
-        SoundActive = true;
-    }
-    void TearDown() override {
-        SoundActive = false;
-        SoundCurrentDevice = nullptr;
-        Recorder = nullptr;
-    }
-    RecordingDevice recorder;
-    SoundDevice record{};
-};
+using ChannelTest = RecordedLayerTest;
 
 struct ShapedCall {
     const char* Name;

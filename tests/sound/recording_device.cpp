@@ -1,5 +1,7 @@
 #include "tests/sound/recording_device.h"
 
+#include "sound/sound_layer.h"
+
 RecordingDevice* Recorder = nullptr;
 
 namespace {
@@ -48,4 +50,17 @@ SoundDevice RecordingDevice::Record() {
     };
     device.DevicePoll = [](uint16_t*) { return Note("Poll"); };
     return device;
+}
+
+void RecordedLayerTest::SetUp() {
+    Recorder = &recorder;
+    record = recorder.Record();
+    SoundCurrentDevice = &record;
+    SoundActive = true;
+}
+
+void RecordedLayerTest::TearDown() {
+    SoundActive = false;
+    SoundCurrentDevice = nullptr;
+    Recorder = nullptr;
 }

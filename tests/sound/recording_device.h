@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "soundkit/sound_device.h"
 
 // A device record that writes down every operation called on it, e.g.
@@ -19,3 +21,12 @@ struct RecordingDevice {
 
 // The one recorder the record's operations write to.
 extern RecordingDevice* Recorder;
+
+// The recorder as the current device of an active sound layer, for one test.
+class RecordedLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    RecordingDevice recorder;
+    SoundDevice record{};
+};

@@ -11,19 +11,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A 64 KB segment, as the platform backs every far reference.
-class SampleTest : public ::testing::Test {
+class SampleTest : public RecordedLayerTest {
 protected:
-    void SetUp() override {
-        Recorder = &recorder;
-        record = recorder.Record();
-        SoundCurrentDevice = &record;
-        SoundActive = true;
-    }
-    void TearDown() override {
-        SoundActive = false;
-        SoundCurrentDevice = nullptr;
-        Recorder = nullptr;
-    }
     FarPtr Place(uint16_t offset, const Bytes& bytes) {
         for (size_t i = 0; i < bytes.size(); ++i)
             segment[static_cast<uint16_t>(offset + i)] = bytes[i];
@@ -34,8 +23,6 @@ protected:
         for (size_t i = 0; i < count; ++i) bytes.push_back(segment[static_cast<uint16_t>(offset + i)]);
         return bytes;
     }
-    RecordingDevice recorder;
-    SoundDevice record{};
     std::vector<uint8_t> segment = std::vector<uint8_t>(65536, 0);
 };
 
