@@ -29,3 +29,12 @@ void ChannelsClose(ChannelTable* table) {
 KitChannel* ChannelFind(ChannelTable* table, uint16_t channel) {
     return channel < table->Count ? &table->Items[channel] : nullptr;
 }
+
+uint16_t ChannelSetInstrument(ChannelTable* table, InstrumentTable* instruments, uint16_t channel,
+                              uint16_t handle) {
+    KitChannel* c = ChannelFind(table, channel);
+    if (!c) return ErrorInvalidChannel;
+    if (!InstrumentFind(instruments, handle)) return ErrorInvalidInstrument;
+    c->Instrument = handle;
+    return 0;
+}

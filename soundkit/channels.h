@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/sound/voice.h"
+#include "soundkit/instruments.h"
 
 // A device's open channels, in the kit's memory.
 struct KitChannel {
@@ -26,3 +27,7 @@ uint16_t ChannelsOpen(ChannelTable* table, uint16_t count);
 void ChannelsClose(ChannelTable* table);
 // The channel, or nullptr when it is not below the number open.
 KitChannel* ChannelFind(ChannelTable* table, uint16_t channel);
+// Sets the instrument a channel's next start plays: 0, ErrorInvalidChannel, or
+// ErrorInvalidInstrument for a handle never issued.
+uint16_t ChannelSetInstrument(ChannelTable* table, InstrumentTable* instruments, uint16_t channel,
+                              uint16_t handle);

@@ -126,11 +126,7 @@ uint16_t DmaSetVolume(DmaDevice* d, uint16_t channel, uint8_t volume) {
 
 uint16_t DmaSetInstrument(DmaDevice* d, uint16_t channel, uint16_t handle) {
     Guard guard(d->Lock);
-    KitChannel* c = ChannelFind(&d->Channels, channel);
-    if (!c) return ErrorInvalidChannel;
-    if (!InstrumentFind(&d->Instruments, handle)) return ErrorInvalidInstrument;
-    c->Instrument = handle;
-    return 0;
+    return ChannelSetInstrument(&d->Channels, &d->Instruments, channel, handle);
 }
 
 uint16_t DmaGetPosition(DmaDevice* d, uint16_t channel, uint16_t* position) {

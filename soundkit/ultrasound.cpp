@@ -173,11 +173,7 @@ uint16_t SetVolume(uint16_t channel, uint8_t volume) {
 
 uint16_t SetInstrument(uint16_t channel, uint16_t handle) {
     Guard guard(State.Lock);
-    KitChannel* c = ChannelFind(&State.Channels, channel);
-    if (!c) return ErrorInvalidChannel;
-    if (!InstrumentFind(&State.Instruments, handle)) return ErrorInvalidInstrument;
-    c->Instrument = handle;
-    return 0;
+    return ChannelSetInstrument(&State.Channels, &State.Instruments, channel, handle);
 }
 
 uint16_t GetPosition(uint16_t channel, uint16_t* position) {
