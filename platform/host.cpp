@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include "platform/clock.h"
+#include "platform/command_line.h"
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_backend.h"
@@ -15,6 +16,7 @@
 #include "platform/program_heap.h"
 #include "platform/sound/sound_host.h"
 #include "platform/stop_signals.h"
+#include "platform/trace.h"
 #include "platform/vga.h"
 #include "platform/window/window_backend.h"
 
@@ -42,12 +44,15 @@ void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
     KeyboardEvent(0);
 }
 
-void PlatformStart(int, char**) {
+void PlatformStart(int argc, char** argv) {
     HostSettings settings;
     std::string error;
     if (!ReadHostSettings(&settings, &error)) Refuse(error);
 
     PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
+    CommandLineKeep(argc, argv);
+    if (!settings.TracePath.empty() && !TraceOpen(settings.TracePath))
+        Refuse("RETRACE_TRACE: cannot write '" + settings.TracePath + "'");
 
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), settings.Headless, &error))
         Refuse(error);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include "platform/clock.h"
 #include "platform/dos_exit.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void StopTimer() {
 InterruptHandler GetTimerVector() { return Vector.load(); }
 
 void SetTimerVector(InterruptHandler handler) {
+    Trace("SetTimerVector %s", handler ? "handler" : "BIOS");
     Vector.store(handler);
     if (!handler) {
         StopTimer();

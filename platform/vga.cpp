@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "platform/dos_memory.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void VgaCatchUp() {
     int64_t begun = VgaFramesBegunBy(ClockNow());
     while (FramesSeen < begun) {
         int64_t frame = FramesSeen++;
+        Trace("display %lld", static_cast<long long>(frame));
         if (FrameHook) FrameHook(frame);
     }
 }
