@@ -1,4 +1,5 @@
 #include "intro/driver.h"
+#include "intro/finale.h"
 #include "picture/row_sink.h"
 #include "platform/host.h"
 
@@ -7,5 +8,6 @@ int main(int argc, char** argv) {
     InitPictureDecoding();
     StartUp();
     RunMainLoop();
+    Finale();
     ShutDown();
 }

@@ -82,9 +82,10 @@ TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
 }
 
 TEST(Program, ATerminationRequestEndsItThroughTheCleanExit) {
-    std::string backend = "RETRACE_BACKEND=headless";
+    // Without a card the background never moves, so the show waits for Esc.
+    std::string backend = "RETRACE_BACKEND=headless", cards = "RETRACE_CARDS=none";
     char* argv[] = {const_cast<char*>(INTRO_PATH), nullptr};
-    char* envp[] = {backend.data(), nullptr};
+    char* envp[] = {backend.data(), cards.data(), nullptr};
     pid_t pid;
     ASSERT_EQ(posix_spawn(&pid, INTRO_PATH, nullptr, nullptr, argv, envp), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
