@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <mutex>
 #include "soundkit/channels.h"
 #include "soundkit/instruments.h"
 #include "soundkit/software_mixer.h"
@@ -18,16 +17,16 @@ struct DmaCard {
     uint32_t (*RateOf)(uint32_t rate, uint16_t cardType, bool stereo, bool sixteenBit);
 };
 
+// The device's state, guarded against the timer handler's polls with interrupts off.
 struct DmaDevice {
     SoundDevice* Record;
     DmaCard Card;
-    std::mutex Lock;  // the device's state against the timer handler's polls
-    bool Initialised;
-    uint32_t Rate;    // the rate the card plays
-    void* RingBlock;
-    SoftwareMixer Mixer;
-    ChannelTable Channels;
-    InstrumentTable Instruments;
+    bool Initialised = false;
+    uint32_t Rate = 0;  // the rate the card plays
+    void* RingBlock = nullptr;
+    SoftwareMixer Mixer{};
+    ChannelTable Channels{};
+    InstrumentTable Instruments{};
 };
 
 constexpr uint16_t DmaRingBytes = 16384;

@@ -19,6 +19,7 @@ constexpr uint8_t GusRegDramLow = 0x43;
 constexpr uint8_t GusRegDramHigh = 0x44;
 constexpr uint8_t GusRegActiveVoices = 0x0E;
 constexpr uint32_t GusDramBytes = 1u << 20;
+constexpr uint16_t GusMinVoices = 14;
 constexpr uint16_t GusMaxVoices = 32;
 
 // Output rate for a number of active voices: 1,000,000 / (1.619695497 x voices).
