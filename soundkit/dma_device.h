@@ -75,4 +75,23 @@ struct DmaOperations {
     }
     static uint16_t Poll(uint16_t* f) { return DmaPoll(D, f); }
     static uint16_t DetectAtListedPorts(uint16_t* found) { return DmaDetectAtListedPorts(D, found); }
+
+    // The record: the card's fields as given, `detect` and the DMA operations.
+    static constexpr SoundDevice Record(SoundDevice fields, uint16_t (*detect)(uint16_t* found)) {
+        fields.DeviceDetect = detect;
+        fields.DeviceInit = Init;
+        fields.DeviceClose = Close;
+        fields.DeviceOpenChannels = OpenChannels;
+        fields.DeviceCloseChannels = CloseChannels;
+        fields.DeviceStartSound = StartSound;
+        fields.DeviceStopSound = StopSound;
+        fields.DeviceSetRate = SetRate;
+        fields.DeviceSetVolume = SetVolume;
+        fields.DeviceSetInstrument = SetInstrument;
+        fields.DeviceGetPosition = GetPosition;
+        fields.DeviceSetPanning = SetPanning;
+        fields.DeviceAddInstrument = AddInstrument;
+        fields.DevicePoll = Poll;
+        return fields;
+    }
 };

@@ -46,29 +46,17 @@ using Ops = DmaOperations<&State>;
 
 }  // namespace
 
-SoundDevice ProAudioSpectrumDevice = {
-    .SetupFlags = SetupPort | SetupIrq | SetupDma | SetupMixRate | SetupOutputMode,
-    .Port = 0x388,
-    .Irq = 15,
-    .Dma = 5,
-    .CardType = 1,
-    .NumCardTypes = std::size(CardNames),
-    .OutputModes = OutputMono | OutputStereo | Output8Bit | Output16Bit,
-    .CardTypeNames = CardNames,
-    .NumPorts = std::size(Ports),
-    .Ports = Ports,
-    .DeviceDetect = Ops::DetectAtListedPorts,
-    .DeviceInit = Ops::Init,
-    .DeviceClose = Ops::Close,
-    .DeviceOpenChannels = Ops::OpenChannels,
-    .DeviceCloseChannels = Ops::CloseChannels,
-    .DeviceStartSound = Ops::StartSound,
-    .DeviceStopSound = Ops::StopSound,
-    .DeviceSetRate = Ops::SetRate,
-    .DeviceSetVolume = Ops::SetVolume,
-    .DeviceSetInstrument = Ops::SetInstrument,
-    .DeviceGetPosition = Ops::GetPosition,
-    .DeviceSetPanning = Ops::SetPanning,
-    .DeviceAddInstrument = Ops::AddInstrument,
-    .DevicePoll = Ops::Poll,
-};
+SoundDevice ProAudioSpectrumDevice = Ops::Record(
+    {
+        .SetupFlags = SetupPort | SetupIrq | SetupDma | SetupMixRate | SetupOutputMode,
+        .Port = 0x388,
+        .Irq = 15,
+        .Dma = 5,
+        .CardType = 1,
+        .NumCardTypes = std::size(CardNames),
+        .OutputModes = OutputMono | OutputStereo | Output8Bit | Output16Bit,
+        .CardTypeNames = CardNames,
+        .NumPorts = std::size(Ports),
+        .Ports = Ports,
+    },
+    Ops::DetectAtListedPorts);

@@ -92,29 +92,17 @@ uint16_t Detect(uint16_t* found) {
 
 }  // namespace
 
-SoundDevice SoundBlasterDevice = {
-    .SetupFlags = SetupPort | SetupIrq | SetupDma | SetupMixRate | SetupOutputMode,
-    .Port = 0x220,
-    .Irq = 5,
-    .Dma = 1,
-    .CardType = 1,
-    .NumCardTypes = std::size(CardNames),
-    .OutputModes = OutputMono | OutputStereo | Output8Bit | Output16Bit,
-    .CardTypeNames = CardNames,
-    .NumPorts = std::size(Ports),
-    .Ports = Ports,
-    .DeviceDetect = Detect,
-    .DeviceInit = Ops::Init,
-    .DeviceClose = Ops::Close,
-    .DeviceOpenChannels = Ops::OpenChannels,
-    .DeviceCloseChannels = Ops::CloseChannels,
-    .DeviceStartSound = Ops::StartSound,
-    .DeviceStopSound = Ops::StopSound,
-    .DeviceSetRate = Ops::SetRate,
-    .DeviceSetVolume = Ops::SetVolume,
-    .DeviceSetInstrument = Ops::SetInstrument,
-    .DeviceGetPosition = Ops::GetPosition,
-    .DeviceSetPanning = Ops::SetPanning,
-    .DeviceAddInstrument = Ops::AddInstrument,
-    .DevicePoll = Ops::Poll,
-};
+SoundDevice SoundBlasterDevice = Ops::Record(
+    {
+        .SetupFlags = SetupPort | SetupIrq | SetupDma | SetupMixRate | SetupOutputMode,
+        .Port = 0x220,
+        .Irq = 5,
+        .Dma = 1,
+        .CardType = 1,
+        .NumCardTypes = std::size(CardNames),
+        .OutputModes = OutputMono | OutputStereo | Output8Bit | Output16Bit,
+        .CardTypeNames = CardNames,
+        .NumPorts = std::size(Ports),
+        .Ports = Ports,
+    },
+    Detect);

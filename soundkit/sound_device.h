@@ -32,20 +32,20 @@ struct SoundDevice {
     uint16_t NumPorts;
     const uint16_t* Ports;
 
-    uint16_t (*DeviceDetect)(uint16_t* found);
-    uint16_t (*DeviceInit)(uint16_t mixRate, uint16_t outputMode);
-    uint16_t (*DeviceClose)();
-    uint16_t (*DeviceOpenChannels)(uint16_t channels);
-    uint16_t (*DeviceCloseChannels)();
-    uint16_t (*DeviceStartSound)(uint16_t channel, uint32_t rate);
-    uint16_t (*DeviceStopSound)(uint16_t channel);
-    uint16_t (*DeviceSetRate)(uint16_t channel, uint32_t rate);
-    uint16_t (*DeviceSetVolume)(uint16_t channel, uint8_t volume);
-    uint16_t (*DeviceSetInstrument)(uint16_t channel, uint16_t handle);
-    uint16_t (*DeviceGetPosition)(uint16_t channel, uint16_t* position);
-    uint16_t (*DeviceSetPanning)(uint16_t channel, int16_t panning);
+    uint16_t (*DeviceDetect)(uint16_t* found) = nullptr;
+    uint16_t (*DeviceInit)(uint16_t mixRate, uint16_t outputMode) = nullptr;
+    uint16_t (*DeviceClose)() = nullptr;
+    uint16_t (*DeviceOpenChannels)(uint16_t channels) = nullptr;
+    uint16_t (*DeviceCloseChannels)() = nullptr;
+    uint16_t (*DeviceStartSound)(uint16_t channel, uint32_t rate) = nullptr;
+    uint16_t (*DeviceStopSound)(uint16_t channel) = nullptr;
+    uint16_t (*DeviceSetRate)(uint16_t channel, uint32_t rate) = nullptr;
+    uint16_t (*DeviceSetVolume)(uint16_t channel, uint8_t volume) = nullptr;
+    uint16_t (*DeviceSetInstrument)(uint16_t channel, uint16_t handle) = nullptr;
+    uint16_t (*DeviceGetPosition)(uint16_t channel, uint16_t* position) = nullptr;
+    uint16_t (*DeviceSetPanning)(uint16_t channel, int16_t panning) = nullptr;
     uint16_t (*DeviceAddInstrument)(FarPtr sample, uint16_t sampleType, uint16_t length,
                                     uint16_t loopStart, uint16_t loopEnd, uint8_t volume,
-                                    uint16_t loop, uint16_t copy, uint16_t* handle);
-    uint16_t (*DevicePoll)(uint16_t* flag);
+                                    uint16_t loop, uint16_t copy, uint16_t* handle) = nullptr;
+    uint16_t (*DevicePoll)(uint16_t* flag) = nullptr;
 };

@@ -39,29 +39,17 @@ using Ops = DmaOperations<&State>;
 
 }  // namespace
 
-SoundDevice WindowsSoundSystemDevice = {
-    .SetupFlags = SetupPort | SetupIrq | SetupDma | SetupMixRate | SetupOutputMode,
-    .Port = 0x530,
-    .Irq = 9,
-    .Dma = 3,
-    .CardType = 1,
-    .NumCardTypes = std::size(CardNames),
-    .OutputModes = OutputMono | OutputStereo | Output8Bit | Output16Bit,
-    .CardTypeNames = CardNames,
-    .NumPorts = std::size(Ports),
-    .Ports = Ports,
-    .DeviceDetect = Ops::DetectAtListedPorts,
-    .DeviceInit = Ops::Init,
-    .DeviceClose = Ops::Close,
-    .DeviceOpenChannels = Ops::OpenChannels,
-    .DeviceCloseChannels = Ops::CloseChannels,
-    .DeviceStartSound = Ops::StartSound,
-    .DeviceStopSound = Ops::StopSound,
-    .DeviceSetRate = Ops::SetRate,
-    .DeviceSetVolume = Ops::SetVolume,
-    .DeviceSetInstrument = Ops::SetInstrument,
-    .DeviceGetPosition = Ops::GetPosition,
-    .DeviceSetPanning = Ops::SetPanning,
-    .DeviceAddInstrument = Ops::AddInstrument,
-    .DevicePoll = Ops::Poll,
-};
+SoundDevice WindowsSoundSystemDevice = Ops::Record(
+    {
+        .SetupFlags = SetupPort | SetupIrq | SetupDma | SetupMixRate | SetupOutputMode,
+        .Port = 0x530,
+        .Irq = 9,
+        .Dma = 3,
+        .CardType = 1,
+        .NumCardTypes = std::size(CardNames),
+        .OutputModes = OutputMono | OutputStereo | Output8Bit | Output16Bit,
+        .CardTypeNames = CardNames,
+        .NumPorts = std::size(Ports),
+        .Ports = Ports,
+    },
+    Ops::DetectAtListedPorts);

@@ -30,8 +30,7 @@ void UltraSoundInstall(uint16_t port);
 
 // The voices, as the driver programs them once the chip runs. A change takes effect
 // at the next frame the chip mixes. Sample memory holds signed 8-bit bytes.
-// A voice takes this side door, in Hz and whole bytes, not the GF1's voice registers:
-// their pitch steps of 1/512 byte a frame would play 11000 Hz as 11025 Hz.
+// Side door in Hz, not the voice registers: their 1/512-byte steps play 11000 Hz as 11025.
 void UltraSoundVoiceStart(uint16_t voice, uint32_t address, uint16_t length, uint16_t loopStart,
                           uint16_t loopEnd, uint32_t rate);
 void UltraSoundVoiceStop(uint16_t voice);
