@@ -80,7 +80,7 @@ void VgaCatchUp() {
     int64_t begun = VgaFramesBegunBy(ClockNow());
     while (FramesSeen < begun) {
         int64_t frame = FramesSeen++;
-        Trace("display %lld", static_cast<long long>(frame));
+        Trace("display %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
         if (FrameHook) FrameHook(frame);
     }
 }

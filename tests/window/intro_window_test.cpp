@@ -2,8 +2,14 @@
 // core, and end on a real Esc key with exit code 0.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 #include "tests/window/x_session.h"
 
@@ -31,6 +37,35 @@ TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
     int code = -1;
     ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after Esc";
     EXPECT_EQ(code, 0);
+}
+
+// Closing the window mid-show ends the program through DOS exit, whose exit
+// procedures close sound first: the timer goes back to the BIOS.
+TEST_P(IntroWindowTest, ClosingTheWindowMidShowClosesSoundFirst) {
+    std::filesystem::path trace =
+        std::filesystem::temp_directory_path() / ("retrace-window-" + std::to_string(getpid()) + ".txt");
+    ChildProgram intro(GetParam(), {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
+                                    "SDL_AUDIODRIVER=dummy", "RETRACE_TRACE=" + trace.string()});
+    Window window = 0;
+    ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RequestClose(Display.Connection(), window);
+    int code = -1;
+    ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after the close request";
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> lines;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::filesystem::remove(trace);
+    auto exit = std::find(lines.begin(), lines.end(), "DosExit 0");
+    ASSERT_NE(exit, lines.end());
+    ASSERT_NE(exit + 1, lines.end());
+    EXPECT_EQ(exit[1], "SoundClose");
+    EXPECT_NE(std::find(lines.begin(), exit, "FrameCount 10"), exit) << "closed before the show was under way";
+    std::string timer = "SetTimerVector BIOS";
+    for (const std::string& line : lines)
+        if (line.rfind("SetTimerVector", 0) == 0) timer = line;
+    EXPECT_EQ(timer, "SetTimerVector BIOS");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, IntroWindowTest, testing::Values(INTRO_PATH, INTRO_GUS_PATH));
