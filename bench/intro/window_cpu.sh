@@ -8,14 +8,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 program="build/release/intro/${1:-intro}"
-display=":$(( 90 + RANDOM % 100 ))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null' EXIT
-sleep 1
+. bench/intro/private_x_server.sh
 TIMEFORMAT="%U %S %R"
 times=$( { time DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" \
   RETRACE_BACKEND=window RETRACE_CARDS="${2:-}" "$program" >/dev/null 2>&1; } 2>&1)
 read -r user system wall <<<"$times"
 awk -v u="$user" -v s="$system" -v w="$wall" \
-  'BEGIN { printf "%s: %.2f s user + %.2f s system over %.1f s: %.1f%% of one core\n", "'"${1:-intro}"'", u, s, w, 100 * (u + s) / w }'
+  'BEGIN { printf "%s: %.2f s user + %.2f s system over %.1f s: %.1f%% of one core\n", "'"${1:-intro} ${2:-every card}"'", u, s, w, 100 * (u + s) / w }'
