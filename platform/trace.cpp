@@ -10,11 +10,17 @@ std::FILE* Output = nullptr;
 
 void Trace(const char* format, ...) {
     if (Output == nullptr) return;
+    char line[256];
     std::va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(Output, format, arguments);
+    int length = std::vsnprintf(line, sizeof line - 1, format, arguments);
     va_end(arguments);
-    std::fputc('\n', Output);
+    if (length < 0) return;
+    size_t n = static_cast<size_t>(length) < sizeof line - 1 ? static_cast<size_t>(length) : sizeof line - 2;
+    line[n] = '\n';
+    // One write a line: the host's audio thread traces too, and stdio keeps each
+    // write whole.
+    std::fwrite(line, 1, n + 1, Output);
 }
 
 bool TraceOpen(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <mutex>
 #include "platform/clock.h"
+#include "platform/trace.h"
 #include "platform/sound/wav_writer.h"
 
 namespace {
@@ -58,8 +59,10 @@ void HostPulled(void*, Uint8* stream, int bytes) {
     Source(frames, n);
     WavAppend(frames, n, Rate);
     std::lock_guard<std::mutex> guard(Lock);
-    Taken += n;
     LastPull = ClockNow();
+    Trace("audio taken %llu %u %.6f", static_cast<unsigned long long>(Taken.load()), n,
+          static_cast<double>(LastPull) / 1e9);
+    Taken += n;
 }
 
 bool OpenHostDevice() {
@@ -98,6 +101,7 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
     LastPull = OpenTime;
     if (!ClockIsVirtual() && HostDeviceAllowed && OpenHostDevice()) {
         Current = Mode::HostDevice;
+        Trace("audio open %u Hz, %u frames a pull", Rate, Chunk);
         return;
     }
     // The sink's frame 0 is now: looking for a host device may have taken a while.

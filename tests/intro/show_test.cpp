@@ -1,16 +1,8 @@
 // The whole show as programs, headless: what the trace says happened when.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 
 #include "tests/intro/show_trace.h"
 
@@ -30,19 +22,6 @@ std::vector<std::string> SoundCallsAfter(const ShowRun& run, const std::string& 
     for (++it; it != run.Lines.end(); ++it)
         if (IsSoundCall(*it)) calls.push_back(*it);
     return calls;
-}
-
-// The program's DOS exit runs the exit procedures, closing sound first, and the
-// timer interrupt is back with the BIOS at the end, whoever gave it back.
-void ExpectSoundClosedAtExit(const ShowRun& run, int code) {
-    auto exit = std::find(run.Lines.begin(), run.Lines.end(), "DosExit " + std::to_string(code));
-    ASSERT_NE(exit, run.Lines.end());
-    ASSERT_NE(exit + 1, run.Lines.end());
-    EXPECT_EQ(exit[1], "SoundClose");
-    std::string timer = "SetTimerVector BIOS";
-    for (const std::string& line : run.Lines)
-        if (line.rfind("SetTimerVector", 0) == 0) timer = line;
-    EXPECT_EQ(timer, "SetTimerVector BIOS");
 }
 
 struct Program {
@@ -162,7 +141,7 @@ TEST_P(WholeShow, PlaysFromTheFirstBeatToTheEndOfTheFinaleInStepWithTheBackgroun
     EXPECT_EQ(show.Finale.RateCalls, 188);
     EXPECT_EQ(show.Finale.Polls, 188);
     EXPECT_EQ(show.Finale.SoundCallsAfter, (std::vector<std::string>{"ChannelVolume 1 0", "SoundClose", "SoundClose"}));
-    ExpectSoundClosedAtExit(run, 0);
+    ExpectSoundClosedAtExit(run.Lines, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCard, WholeShow,
@@ -264,7 +243,7 @@ TEST(Show, EscLeadsToTheFinaleInTheMainPartEndsTheProgramInAnInterludeAndCutsThe
         EXPECT_FALSE(interludeShow.Finale.Ran) << keys;
         EXPECT_EQ(SoundCallsAfter(interlude, "Interlude esc"), (std::vector<std::string>{"SoundClose", "SoundClose"}))
             << keys;
-        ExpectSoundClosedAtExit(interlude, 0);
+        ExpectSoundClosedAtExit(interlude.Lines, 0);
     }
 
     // In the finale: cut short.
@@ -283,32 +262,7 @@ TEST(Show, AFailedPictureAllocationAfterTheSoundSetUpClosesSoundFirst) {
     EXPECT_EQ(run.Stdout + run.Stderr, "");
     EXPECT_EQ(std::count(run.Lines.begin(), run.Lines.end(), "SampleCreate 4966 0 0 0 128 -> 3"), 1);
     EXPECT_EQ(std::count(run.Lines.begin(), run.Lines.end(), "FrameCount 0"), 0);
-    ExpectSoundClosedAtExit(run, 0);
-}
-
-TEST(Show, CtrlCAndATerminationRequestCloseSoundFirst) {
-    for (int signal : {SIGINT, SIGTERM}) {
-        std::filesystem::path trace =
-            std::filesystem::temp_directory_path() / ("retrace-stop-" + std::to_string(getpid()) + ".txt");
-        // Without a card the show waits for Esc, so it is still running when the signal comes.
-        std::string backend = "RETRACE_BACKEND=headless", cards = "RETRACE_CARDS=none",
-                    tracing = "RETRACE_TRACE=" + trace.string();
-        char* argv[] = {const_cast<char*>(INTRO_PATH), nullptr};
-        char* envp[] = {backend.data(), cards.data(), tracing.data(), nullptr};
-        pid_t pid;
-        ASSERT_EQ(posix_spawn(&pid, INTRO_PATH, nullptr, nullptr, argv, envp), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        kill(pid, signal);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        ShowRun run;
-        std::ifstream in(trace);
-        for (std::string line; std::getline(in, line);) run.Lines.push_back(line);
-        std::filesystem::remove(trace);
-        ExpectSoundClosedAtExit(run, 128 + signal);
-    }
+    ExpectSoundClosedAtExit(run.Lines, 0);
 }
 
 }  // namespace

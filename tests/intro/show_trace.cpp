@@ -1,8 +1,10 @@
 // Whole-program runs with a trace, and the trace read as passes, interludes and finale.
 #include "tests/intro/show_trace.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +26,25 @@ int Number(const std::string& word) { return std::stoi(word); }
 
 }  // namespace
 
+std::vector<std::string> TakeTraceFile(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    std::filesystem::remove(path);
+    return lines;
+}
+
+void ExpectSoundClosedAtExit(const std::vector<std::string>& lines, int code) {
+    auto exit = std::find(lines.begin(), lines.end(), "DosExit " + std::to_string(code));
+    ASSERT_NE(exit, lines.end());
+    ASSERT_NE(exit + 1, lines.end());
+    EXPECT_EQ(exit[1], "SoundClose");
+    std::string timer = "SetTimerVector BIOS";
+    for (const std::string& line : lines)
+        if (line.rfind("SetTimerVector", 0) == 0) timer = line;
+    EXPECT_EQ(timer, "SetTimerVector BIOS");
+}
+
 ShowRun RunShow(const std::string& program, std::map<std::string, std::string> settings,
                 const std::vector<std::string>& args) {
     static int runs = 0;
@@ -32,11 +53,7 @@ ShowRun RunShow(const std::string& program, std::map<std::string, std::string> s
     settings.try_emplace("RETRACE_BACKEND", "headless");
     settings["RETRACE_TRACE"] = trace.string();
     ProgramRun run = RunProgram(program, args, settings, 300);
-    ShowRun show{run.ExitCode, run.Stdout, run.Stderr, {}};
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) show.Lines.push_back(line);
-    std::filesystem::remove(trace);
-    return show;
+    return {run.ExitCode, run.Stdout, run.Stderr, TakeTraceFile(trace.string())};
 }
 
 bool IsSoundCall(const std::string& line) {

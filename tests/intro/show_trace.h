@@ -12,6 +12,13 @@ struct ShowRun {
     std::vector<std::string> Lines;  // the trace
 };
 
+// The lines of a trace file, then the file removed.
+std::vector<std::string> TakeTraceFile(const std::string& path);
+
+// The program's DOS exit with `code` runs the exit procedures, closing sound first,
+// and the timer interrupt is back with the BIOS at the end, whoever gave it back.
+void ExpectSoundClosedAtExit(const std::vector<std::string>& lines, int code);
+
 // Runs `program` headless with the settings given, tracing into a file of its own.
 ShowRun RunShow(const std::string& program, std::map<std::string, std::string> settings,
                 const std::vector<std::string>& args = {});

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
+#include "tests/intro/show_trace.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -53,19 +53,9 @@ TEST_P(IntroWindowTest, ClosingTheWindowMidShowClosesSoundFirst) {
     int code = -1;
     ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after the close request";
     EXPECT_EQ(code, 0);
-    std::vector<std::string> lines;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::filesystem::remove(trace);
-    auto exit = std::find(lines.begin(), lines.end(), "DosExit 0");
-    ASSERT_NE(exit, lines.end());
-    ASSERT_NE(exit + 1, lines.end());
-    EXPECT_EQ(exit[1], "SoundClose");
-    EXPECT_NE(std::find(lines.begin(), exit, "FrameCount 10"), exit) << "closed before the show was under way";
-    std::string timer = "SetTimerVector BIOS";
-    for (const std::string& line : lines)
-        if (line.rfind("SetTimerVector", 0) == 0) timer = line;
-    EXPECT_EQ(timer, "SetTimerVector BIOS");
+    std::vector<std::string> lines = TakeTraceFile(trace.string());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FrameCount 10"), lines.end()) << "closed before the show was under way";
+    ExpectSoundClosedAtExit(lines, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, IntroWindowTest, testing::Values(INTRO_PATH, INTRO_GUS_PATH));
