@@ -148,9 +148,9 @@ INSTANTIATE_TEST_SUITE_P(EveryCard, WholeShow,
                          testing::Values(Program{INTRO_PATH, "gus"}, Program{INTRO_PATH, "pas"},
                                          Program{INTRO_PATH, "wss"}, Program{INTRO_PATH, "sb"},
                                          Program{INTRO_GUS_PATH, "gus"}),
-                         [](const testing::TestParamInfo<Program>& info) {
-                             std::string path = info.param.Path;
-                             return path.substr(path.rfind('/') + 1) + "_" + info.param.Cards;
+                         [](const testing::TestParamInfo<Program>& param) {
+                             std::string path = param.param.Path;
+                             return path.substr(path.rfind('/') + 1) + "_" + param.param.Cards;
                          });
 
 // Without the lines that tell how the device is kept going: the timer (intro), the

@@ -13,7 +13,7 @@
 namespace {
 
 struct Picture {
-    int Width = 0, Height = 0;
+    size_t Width = 0, Height = 0;
     std::vector<uint8_t> Rgb;
 };
 
@@ -22,8 +22,8 @@ bool ReadPng(const std::string& path, Picture* picture) {
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
     image.format = PNG_FORMAT_RGB;
-    picture->Width = static_cast<int>(image.width);
-    picture->Height = static_cast<int>(image.height);
+    picture->Width = image.width;
+    picture->Height = image.height;
     picture->Rgb.resize(PNG_IMAGE_SIZE(image));
     return png_image_finish_read(&image, nullptr, picture->Rgb.data(), 0, nullptr) != 0;
 }
@@ -43,26 +43,26 @@ const char* const Digits[10][5] = {
     {"###", "..#", "###", "..#", "###"}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
     {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", "..#", "..#"}, {"###", "#.#", "###", "#.#", "###"},
     {"###", "#.#", "###", "..#", "###"}};
-constexpr int Cell = 2;
-constexpr int LabelHeight = 7 * Cell;
-constexpr int Gap = 4;
+constexpr size_t Cell = 2;
+constexpr size_t LabelHeight = 7 * Cell;
+constexpr size_t Gap = 4;
 
-void Put(Picture* sheet, int x, int y, uint8_t level) {
-    if (x < 0 || y < 0 || x >= sheet->Width || y >= sheet->Height) return;
-    uint8_t* p = &sheet->Rgb[(static_cast<size_t>(y) * sheet->Width + x) * 3];
-    p[0] = p[1] = level;
+// Yellow, so that a label stands out from the grey pictures.
+void Put(Picture* sheet, size_t x, size_t y) {
+    if (x >= sheet->Width || y >= sheet->Height) return;
+    uint8_t* p = &sheet->Rgb[(y * sheet->Width + x) * 3];
+    p[0] = p[1] = 255;
     p[2] = 0;
 }
 
-void DrawNumber(Picture* sheet, const std::string& number, int x, int y) {
+void DrawNumber(Picture* sheet, const std::string& number, size_t x, size_t y) {
     for (char c : number) {
         if (c < '0' || c > '9') continue;
-        for (int row = 0; row < 5; ++row)
-            for (int column = 0; column < 3; ++column)
+        for (size_t row = 0; row < 5; ++row)
+            for (size_t column = 0; column < 3; ++column)
                 if (Digits[c - '0'][row][column] == '#')
-                    for (int dy = 0; dy < Cell; ++dy)
-                        for (int dx = 0; dx < Cell; ++dx)
-                            Put(sheet, x + column * Cell + dx, y + Cell + row * Cell + dy, 255);
+                    for (size_t dy = 0; dy < Cell; ++dy)
+                        for (size_t dx = 0; dx < Cell; ++dx) Put(sheet, x + column * Cell + dx, y + Cell + row * Cell + dy);
         x += 4 * Cell;
     }
 }
@@ -84,8 +84,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: contact_sheet <out.png> <columns> <frame.png>...\n");
         return 2;
     }
-    const int columns = std::atoi(argv[2]);
-    if (columns < 1 || columns > 64) {
+    const int asked = std::atoi(argv[2]);
+    if (asked < 1 || asked > 64) {
         std::fprintf(stderr, "contact_sheet: columns must be 1 to 64\n");
         return 2;
     }
@@ -100,21 +100,21 @@ int main(int argc, char** argv) {
         frames.push_back(std::move(frame));
         numbers.push_back(FrameNumber(argv[i]));
     }
-    const int tileWidth = frames[0].Width, tileHeight = frames[0].Height;
-    const int rows = (static_cast<int>(frames.size()) + columns - 1) / columns;
+    const size_t columns = static_cast<size_t>(asked);
+    const size_t tileWidth = frames[0].Width, tileHeight = frames[0].Height;
+    const size_t rows = (frames.size() + columns - 1) / columns;
     Picture sheet;
     sheet.Width = columns * (tileWidth + Gap) + Gap;
     sheet.Height = rows * (tileHeight + LabelHeight + Gap) + Gap;
-    sheet.Rgb.assign(static_cast<size_t>(sheet.Width) * sheet.Height * 3, 40);
+    sheet.Rgb.assign(sheet.Width * sheet.Height * 3, 40);
     for (size_t i = 0; i < frames.size(); ++i) {
-        const int x0 = Gap + static_cast<int>(i % columns) * (tileWidth + Gap);
-        const int y0 = Gap + static_cast<int>(i / columns) * (tileHeight + LabelHeight + Gap);
+        const size_t x0 = Gap + i % columns * (tileWidth + Gap);
+        const size_t y0 = Gap + i / columns * (tileHeight + LabelHeight + Gap);
         const Picture& frame = frames[i];
-        for (int y = 0; y < tileHeight && y < frame.Height; ++y)
-            for (int x = 0; x < tileWidth && x < frame.Width; ++x)
-                for (int c = 0; c < 3; ++c)
-                    sheet.Rgb[(static_cast<size_t>(y0 + y) * sheet.Width + x0 + x) * 3 + c] =
-                        frame.Rgb[(static_cast<size_t>(y) * frame.Width + x) * 3 + c];
+        for (size_t y = 0; y < tileHeight && y < frame.Height; ++y)
+            for (size_t x = 0; x < tileWidth && x < frame.Width; ++x)
+                for (size_t c = 0; c < 3; ++c)
+                    sheet.Rgb[((y0 + y) * sheet.Width + x0 + x) * 3 + c] = frame.Rgb[(y * frame.Width + x) * 3 + c];
         DrawNumber(&sheet, numbers[i], x0, y0 + tileHeight);
     }
     if (!WritePng(argv[1], sheet)) {
