@@ -63,6 +63,7 @@ TEST(Program, TheUltraSoundBuildRunsTheSameWithAnyArgumentButTrails) {
     EXPECT_FALSE(plain.empty());
     EXPECT_EQ(framesOf({"setup"}), plain);
     EXPECT_EQ(framesOf({"-x", "/?x"}), plain);
+    EXPECT_NE(framesOf({"/?"}), plain);  // trails: the turning, enlarged backdrop in every pass
 }
 
 TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
