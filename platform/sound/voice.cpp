@@ -34,7 +34,7 @@ void Remember(Voice* v, uint64_t frame) {
     if (v->AnchorsUsed > 0 && v->Anchors[v->NewestAnchor].Frame == frame) {
         slot = v->NewestAnchor;  // several changes at one frame: the last one holds
     } else {
-        slot = v->AnchorsUsed == 0 ? 0 : static_cast<uint8_t>((v->NewestAnchor + 1) % VoiceAnchorCount);
+        slot = static_cast<uint8_t>(v->AnchorsUsed == 0 ? 0 : (v->NewestAnchor + 1) % VoiceAnchorCount);
         if (v->AnchorsUsed < VoiceAnchorCount) ++v->AnchorsUsed;
     }
     v->NewestAnchor = slot;
