@@ -3,11 +3,11 @@
 #include <cstring>
 #include "graphics/quad.h"
 #include "intro/arithmetic.h"
+#include "intro/command_line.h"
 #include "intro/driver.h"
 #include "intro/interlude.h"
 #include "intro/presentation_sound.h"
 #include "intro/sprites.h"
-#include "platform/command_line.h"
 #include "platform/trace.h"
 #include "sound/channel.h"
 
@@ -52,7 +52,7 @@ constexpr float TrailsBackdropScale = 2.0f;
 constexpr uint16_t LastFadeStep = 256;
 constexpr int16_t FullVolume = 64;
 
-bool TrailsAsked() { return DosArgumentCount() >= 1 && std::strcmp(DosArgument(1), "/?") == 0; }
+bool TrailsAsked() { return std::strcmp(Argument(1), "/?") == 0; }
 
 void DrawTrails() {
     TrailsMode = 1;

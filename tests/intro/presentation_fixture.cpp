@@ -7,7 +7,7 @@
 #include "intro/presentation_sound.h"
 #include "intro/timeline.h"
 #include "picture/row_sink.h"
-#include "platform/command_line.h"
+#include "intro/command_line.h"
 #include "platform/dos_memory.h"
 #include "platform/host.h"
 #include "platform/video_bios.h"
@@ -19,7 +19,7 @@ const Sprite Rocker2AtStart = Rocker2;
 
 void PresentationTest::SetUp() {
     PlatformReset(true, 448);
-    CommandLineKeep(0, nullptr);
+    KeepCommandLine(0, nullptr);
     InitPictureDecoding();
     Backdrop = BackdropAtStart;
     Figure = FigureAtStart;

@@ -5,7 +5,7 @@
 #include "graphics/quad.h"
 #include "intro/driver.h"
 #include "intro/sprites.h"
-#include "platform/command_line.h"
+#include "intro/command_line.h"
 #include "tests/intro/presentation_fixture.h"
 
 namespace {
@@ -193,7 +193,7 @@ TEST_F(TimelineTest, TrailsModeTurnsAndEnlargesTheBackdropInEveryPassForExactlyS
     for (const Case& c : cases) {
         std::vector<char*> argv;
         for (const std::string& w : c.Words) argv.push_back(const_cast<char*>(w.c_str()));
-        CommandLineKeep(static_cast<int>(argv.size()), argv.data());
+        KeepCommandLine(static_cast<int>(argv.size()), argv.data());
         TrailsMode = 0;
         Backdrop.Angle = 0.0f;
         Backdrop.Scale = 1.0f;
@@ -206,7 +206,7 @@ TEST_F(TimelineTest, TrailsModeTurnsAndEnlargesTheBackdropInEveryPassForExactlyS
         const float once = static_cast<float>(0.0f + 0.03L);
         EXPECT_EQ(Backdrop.Angle, c.Trails ? static_cast<float>(once + 0.03L) : 0.0f);
     }
-    CommandLineKeep(0, nullptr);
+    KeepCommandLine(0, nullptr);
 }
 
 }  // namespace

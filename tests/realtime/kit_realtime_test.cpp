@@ -1,4 +1,5 @@
 // The kit's devices in real time: the timer handler on its thread, the card on the host's audio.
+#include "platform/window/window_audio.h"
 #include "tests/soundkit/kit_fixture.h"
 
 namespace {
@@ -49,6 +50,7 @@ TEST_F(KitTest, RealTimePositionsFollowWhatIsHeard) {
 TEST_F(KitTest, ASoundStartedAgainIsHeardFromItsStart) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    WindowAudioInstall();
     for (uint16_t n : {Gus, Sb}) {
         PowerUp("gus,pas,wss,sb", false);
         SoundDevice* d = KitDevices[n];
@@ -77,6 +79,7 @@ TEST_F(KitTest, ASoundStartedAgainIsHeardFromItsStart) {
         d->DeviceClose();
         SoundCardsShutdown();
     }
+    AudioOutputSetHostDevice(nullptr);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
 }
