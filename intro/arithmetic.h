@@ -1,5 +1,5 @@
-#pragma once
 // The presentation's integer arithmetic: 16-bit sums and the rounding of reals.
+#pragma once
 #include <cmath>
 #include <cstdint>
 

@@ -1,6 +1,6 @@
+// The command line the program was started with, as DOS hands it over.
 #pragma once
 
-// The command line the program was started with, as DOS hands it over.
 void KeepCommandLine(int argc, char** argv);
 
 // Arguments after the program's name.

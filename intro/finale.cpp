@@ -1,3 +1,4 @@
+// The finale: its wave, set-up and loop.
 #include "intro/finale.h"
 
 #include <cmath>

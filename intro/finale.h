@@ -1,3 +1,4 @@
+// The closing sequence and its synthesised tone.
 #pragma once
 #include <cstdint>
 

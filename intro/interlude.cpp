@@ -1,3 +1,4 @@
+// The interlude: the scripted zoom between the parts, paced by FrameTick.
 #include "intro/interlude.h"
 
 #include "graphics/image.h"

@@ -1,3 +1,4 @@
+// The interlude between the parts of the presentation.
 #pragma once
 
 // The scripted zoom between the parts: the background stops, the interlude sound

@@ -1,7 +1,7 @@
+// The presentation's samples, their channels, and the sound steps the driver runs.
 #pragma once
 #include <cstdint>
 
-// The presentation's samples, their channels, and the sound steps the driver runs.
 // Handles are 0 while sound never came up.
 extern uint16_t LoopSample;       // the background, looped on the background channel
 extern uint16_t HitSample;        // the beat, one-shot on the effects channel

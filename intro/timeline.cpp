@@ -1,3 +1,4 @@
+// The timeline: what each main-loop pass shows and plays, and the beats.
 #include "intro/timeline.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
+// The timeline: what each main-loop pass shows and plays, and its beats.
 #pragma once
 #include <cstdint>
 
-// The timeline: what each main-loop pass shows and plays. FrameCount marks out the
-// parts; the background's position on its channel gives the beats: past 8051, past
-// 14066, and the restart of the loop.
+// FrameCount marks out the parts; the background's position on its channel gives
+// the beats: past 8051, past 14066, and the restart of the loop.
 
 // 0 at full volume; from 1 up, one a pass, once the closing fade has begun.
 extern uint16_t FadeCount;

@@ -1,3 +1,4 @@
+// The finale against a recording device: its wave, set-up, passes and Esc held.
 #include "intro/finale.h"
 
 #include <gtest/gtest.h>

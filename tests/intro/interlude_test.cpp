@@ -1,3 +1,4 @@
+// The interlude against a recording device: its cuts and Esc at any frame.
 #include "intro/interlude.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#pragma once
 // The presentation's parts on the headless PC, with the sound layer driving a
 // recording device instead of a card.
+#pragma once
 #include <string>
 #include <vector>
 

@@ -1,6 +1,6 @@
-#pragma once
 // A whole headless run of a program with its event trace, and the trace read back as
 // the main loop's passes, the interludes and the finale.
+#pragma once
 #include <cstdint>
 #include <map>
 #include <string>

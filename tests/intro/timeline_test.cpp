@@ -1,3 +1,4 @@
+// The timeline's rules against a recording device, pass by pass.
 #include "intro/timeline.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
+// What the sound probe shares with the file that fits its form of the layer.
 #pragma once
 #include <cstdint>
 #include "soundkit/sound_device.h"
 
-// What the probe shares with the file that fits its form of the sound layer.
 void PrintRecord(const char* label, const SoundDevice* device);
 int16_t Number(const char* text);
 
