@@ -11,10 +11,10 @@ namespace {
 // How far ahead of the card's DMA position each poll mixes: the time to the next
 // poll and 3 ms for a late one, in whole frames at the card's rate, at most half the
 // ring (the other half is the card's).
-constexpr Nanoseconds MixAhead = KitTimerPeriod + 3000000;
+constexpr Nanoseconds MixAheadTime = KitTimerPeriod + 3000000;
 
 uint64_t LeadFrames(const DmaDevice* d) {
-    uint64_t lead = (static_cast<uint64_t>(d->Rate) * MixAhead + 999999999) / 1000000000;
+    uint64_t lead = (static_cast<uint64_t>(d->Rate) * MixAheadTime + 999999999) / 1000000000;
     uint64_t most = d->Mixer.RingFrames / 2;
     return lead > most ? most : lead;
 }
@@ -34,6 +34,13 @@ void CloseDevice(DmaDevice* d) {
 uint64_t ChangeFrame(DmaDevice* d) {
     if (d->Initialised) MixerSkipTo(&d->Mixer, &d->Channels, DmaPlaybackTakenFrames());
     return d->Mixer.Mixed;
+}
+
+// Fills the ring from the card's DMA position to the lead ahead of it.
+void MixAhead(DmaDevice* d) {
+    uint64_t taken = DmaPlaybackTakenFrames();
+    MixerSkipTo(&d->Mixer, &d->Channels, taken);
+    MixerRun(&d->Mixer, &d->Channels, taken + LeadFrames(d));
 }
 
 void UpdateVolume(KitChannel* c) {
@@ -94,6 +101,9 @@ uint16_t DmaStartSound(DmaDevice* d, uint16_t channel, uint32_t rate) {
     c->InstrumentVolume = i->Volume;
     UpdateVolume(c);
     ResamplerStart(&c->Sound, i->Sample, 0x80, i->Length, i->LoopStart, i->LoopEnd, rate, d->Rate, ChangeFrame(d));
+    // Mixed at once: a start the card reaches before the next poll (none yet, or a
+    // late one) would otherwise be skipped over, and lose its attack.
+    if (d->Initialised) MixAhead(d);
     return 0;
 }
 
@@ -155,10 +165,7 @@ uint16_t DmaAddInstrument(DmaDevice* d, FarPtr sample, uint16_t sampleType, uint
 uint16_t DmaPoll(DmaDevice* d, uint16_t* flag) {
     InterruptsOff guard;
     *flag = 0;
-    if (!d->Initialised) return 0;
-    uint64_t taken = DmaPlaybackTakenFrames();
-    MixerSkipTo(&d->Mixer, &d->Channels, taken);
-    MixerRun(&d->Mixer, &d->Channels, taken + LeadFrames(d));
+    if (d->Initialised) MixAhead(d);
     return 0;
 }
 
