@@ -4,7 +4,7 @@
 #include "platform/sound/ultrasound_card.h"
 #include "soundkit/channels.h"
 #include "soundkit/devices.h"
-#include "soundkit/environment_parsing.h"
+#include "platform/sound/card_variables.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/instruments.h"
 #include "soundkit/interrupts_off.h"

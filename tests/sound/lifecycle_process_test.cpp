@@ -81,6 +81,26 @@ TEST(SoundLifecycle, TheDeviceComesFromDetectionOrTheConfiguration) {
     });
 }
 
+// On DOS the variables told where the user had set the jumpers: the PC puts its
+// cards there, when the value is well-formed and names a port the card can take.
+TEST(SoundLifecycle, TheCardsSitWhereTheirVariablesPutThem) {
+    ExpectRuns(SOUND_PROBE, {
+        {"the UltraSound at 250h", {"init"}, {"ULTRASND=250,3,3,5,5"},
+         "record after device 0 port 250 irq 5 dma 3 type 1\nrecord closed none\n" + Finished},
+        {"and it plays there", {"play"}, {"RETRACE_CARDS=gus", "ULTRASND=250,3,3,5,5"},
+         "position moves\n" + Finished},
+        {"the Sound Blaster at 240h", {"init"}, {"RETRACE_CARDS=sb", "BLASTER=A240 I7 D3 T6"},
+         "record after device 3 port 240 irq 7 dma 3 type 5\nrecord closed none\n" + Finished},
+        {"a malformed value: not found", {"init"}, {"ULTRASND=250,3,3,5"},
+         "record after device 1 port 388 irq 15 dma 5 type 3\nrecord closed none\n" + Finished},
+        {"a port no jumper gives: not found", {"init"}, {"RETRACE_CARDS=gus,wss", "ULTRASND=280,3,3,5,5"},
+         "record after device 2 port 530 irq 9 dma 3 type 1\nrecord closed none\n" + Finished},
+    });
+    ExpectRuns(SOUND_PROBE_GUS, {
+        {"the UltraSound alone at 260h", {"play"}, {"ULTRASND=260,1,1,7,7"}, "position moves\n" + Finished},
+    });
+}
+
 // The part of a "record" line after its label.
 std::string RecordLine(const std::string& out, const std::string& label) {
     std::istringstream lines(out);
