@@ -60,7 +60,8 @@ uint16_t DmaInit(DmaDevice* d, uint16_t mixRate, uint16_t outputMode) {
     CloseDevice(d);
     uint16_t cardType;
     if (!d->Card.Probe(d->Record->Port, &cardType)) return ErrorHardwareFailure;
-    if (d->Record->CardType == 0 || d->Record->CardType > d->Record->NumCardTypes) d->Record->CardType = cardType;
+    // The record's card type stays as detection or the user left it: a value given
+    // always wins, even one beyond the card's list.
     uint16_t mode = DmaChooseMode(outputMode, d->Card.ModesOf(d->Record->CardType));
     bool stereo = mode & OutputStereo, sixteen = mode & Output16Bit;
     if (uint16_t code = KitAllocate(DmaRingBytes, &d->RingBlock)) return code;

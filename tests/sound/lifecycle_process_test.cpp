@@ -71,6 +71,9 @@ TEST(SoundLifecycle, TheDeviceComesFromDetectionOrTheConfiguration) {
         {"a forced card type wins over detection", {"init", "device=3", "type=2"}, {Blaster},
          "record before device 3 port 220 irq 5 dma 1 type 1\n"
          "record after device 3 port 220 irq 7 dma 3 type 2\nrecord closed none\n" + Finished},
+        {"a forced type beyond the card's list stays", {"init", "device=2", "type=2"}, {},
+         "record before device 2 port 530 irq 9 dma 3 type 1\n"
+         "record after device 2 port 530 irq 9 dma 3 type 2\nrecord closed none\n" + Finished},
         {"port, IRQ and DMA given", {"init", "device=3", "port=0x220", "irq=10", "dma=0"}, {Blaster},
          "record before device 3 port 220 irq 5 dma 1 type 1\n"
          "record after device 3 port 220 irq 10 dma 0 type 1\nrecord closed none\n" + Finished},
