@@ -27,6 +27,9 @@ Nanoseconds LastPull = 0;
 int SinkTick = -1;
 SDL_AudioDeviceID Device = 0;
 bool HostDeviceAllowed = false;
+Nanoseconds SilentSince = 0;  // since when no stream has played, while none is open
+// The WAV's rate when no card ever played.
+constexpr uint32_t SilentWavRate = 44100;
 bool HostAudioTried = false;
 bool HostAudioUp = false;
 
@@ -90,6 +93,7 @@ bool OpenHostDevice() {
 
 void AudioOutputOpen(uint32_t rate, AudioSource source) {
     AudioOutputClose();
+    WavAppendSilence(ClockNow() - SilentSince, rate);
     Source = source;
     Rate = rate;
     Chunk = HostBufferFrames;
@@ -119,6 +123,7 @@ void AudioOutputClose() {
         ClockRemovePeriodic(SinkTick);
         SinkTick = -1;
     }
+    if (Current != Mode::Closed) SilentSince = ClockNow();
     Current = Mode::Closed;
 }
 
@@ -150,10 +155,13 @@ bool AudioOutputOnHostDevice() { return Current == Mode::HostDevice; }
 void AudioOutputConfigure(bool hostDevice) {
     AudioOutputClose();
     HostDeviceAllowed = hostDevice;
+    SilentSince = ClockNow();
 }
 
 void AudioOutputShutdown() {
     AudioOutputClose();
+    WavAppendSilence(ClockNow() - SilentSince, SilentWavRate);
+    SilentSince = ClockNow();
     if (HostAudioUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     HostAudioTried = HostAudioUp = false;
     WavClose();

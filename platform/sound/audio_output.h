@@ -5,7 +5,8 @@
 // rate, pulled from that card. Real time: the host's audio device with a small
 // buffer, or, when the host has none, a silent sink taking frames on the clock at
 // the same pace. Virtual time: a sink taking exactly the frames due as the clock
-// passes them, on the main thread. Every frame taken can go to the WAV file.
+// passes them, on the main thread. Every frame taken can go to the WAV file, and
+// silence for the time no stream is open, so the file is as long as the run.
 using AudioSource = void (*)(int16_t* stereoFrames, uint32_t frames);
 
 // Starts pulling from `source` (replacing any stream before); frame 0 is the first

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include "kit_fixture.h"
 #include "wav_reading.h"
@@ -60,6 +61,43 @@ TEST_F(OutputModes, EightBitSoundsEightBitAndMonoIsMono) {
         EXPECT_EQ(lowBits, !c.EightBit);
         EXPECT_EQ(sides, !c.Mono);  // panned left: only stereo tells the sides apart
     }
+}
+
+// A recording's sound keeps the length of its picture: silence while no card plays
+// (No Sound all along, or a card before it starts and after it stops).
+TEST_F(OutputModes, TheWavIsAsLongAsTheRun) {
+    PowerUp("gus,pas,wss,sb", true, Path.c_str());
+    SoundDevice* none = KitDevices[NoSound];
+    ASSERT_EQ(none->DeviceInit(44100, 0), 0);
+    ClockWaitUntil(1500000000);
+    none->DeviceClose();
+    SoundCardsShutdown();
+    Wav silent = ReadWav(Path);
+    EXPECT_EQ(silent.Rate, 44100u);
+    ASSERT_EQ(silent.Left.size(), 66150u);
+    EXPECT_EQ(std::count(silent.Left.begin(), silent.Left.end(), 0), 66150);
+
+    PowerUp("gus,pas,wss,sb", true, Path.c_str());
+    SoundDevice* d = KitDevices[Wss];
+    uint16_t found, flag;
+    d->DeviceDetect(&found);
+    ClockWaitUntil(500000000);
+    Prepare(d, OutputStereo | Output16Bit, 22117, 0, 22117);
+    d->DeviceStartSound(0, 11000);
+    d->DevicePoll(&flag);
+    TimerHook();
+    TimerStartDevice(d);
+    ClockWaitUntil(1000000000);
+    TimerStopDevice();
+    TimerUnhook();
+    d->DeviceClose();
+    ClockWaitUntil(1500000000);
+    SoundCardsShutdown();
+    Wav w = ReadWav(Path);
+    ASSERT_EQ(w.Left.size(), 66150u);
+    EXPECT_EQ(std::count(w.Left.begin(), w.Left.begin() + 22050, 0), 22050);
+    EXPECT_LT(std::count(w.Left.begin() + 22050, w.Left.begin() + 44100, 0), 1000);
+    EXPECT_EQ(std::count(w.Left.begin() + 44100, w.Left.end(), 0), 22050);
 }
 
 TEST_F(KitTest, CardsPlayAtTheRatesTheyCan) {
