@@ -16,12 +16,14 @@ constexpr uint32_t PullFrames = 1024;
 
 enum class Mode { Closed, HostDevice, Sink };
 
-std::mutex Lock;  // Taken, LastPull and the mode against the pulling thread
+std::mutex Lock;  // Taken, LastPull, Filling, Held and the mode against the pulling thread
 Mode Current = Mode::Closed;
 AudioSource Source = nullptr;
 uint32_t Rate = 0;
 uint32_t Chunk = HostBufferFrames;
 std::atomic<uint64_t> Taken{0};
+bool Filling = true;  // the host's path has not yet asked for a chunk at its steady pace
+uint64_t Held = 0;    // frames the host's path holds right after a pull
 Nanoseconds OpenTime = 0;
 Nanoseconds LastPull = 0;
 int SinkTick = -1;
@@ -55,14 +57,23 @@ void TakeDue(Nanoseconds when) {
 
 void SinkTicked(Nanoseconds when) { TakeDue(when); }
 
+// What the host's audio path holds is measured, not assumed: at the start it takes
+// pull after pull until its buffers are full (the device's and the audio system's
+// own), then one whenever a chunk has played. The frames taken in that first burst
+// are what it holds right after each pull.
 void HostPulled(void*, Uint8* stream, int bytes) {
     uint32_t n = static_cast<uint32_t>(bytes) / 4;
     auto* frames = reinterpret_cast<int16_t*>(stream);
     Source(frames, n);
     WavAppend(frames, n, Rate);
+    Nanoseconds now = ClockNow();
     std::lock_guard<std::mutex> guard(Lock);
+    // A pull half a chunk's time after the one before is a steady one: the path is full.
+    if (Filling && Taken > 0 && (now - LastPull) * 2 * Rate > static_cast<Nanoseconds>(Chunk) * 1000000000LL)
+        Filling = false;
     Taken += n;
-    LastPull = ClockNow();
+    if (Filling) Held = Taken.load();
+    LastPull = now;
 }
 
 bool OpenHostDevice() {
@@ -98,6 +109,8 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
     Rate = rate;
     Chunk = HostBufferFrames;
     Taken = 0;
+    Filling = true;
+    Held = 0;
     OpenTime = ClockNow();
     LastPull = OpenTime;
     if (!ClockIsVirtual() && HostDeviceAllowed && OpenHostDevice()) {
@@ -137,13 +150,17 @@ uint64_t AudioOutputHeardFrames() {
     std::lock_guard<std::mutex> guard(Lock);
     uint64_t taken = Taken.load();
     if (Current != Mode::HostDevice) return taken;
-    // When the device asks for a buffer it starts playing the one before: that one is
-    // heard over the next chunk's time, the one just taken after it.
+    // Right after a pull the path holds Held frames; then it plays on until the next.
     Nanoseconds since = ClockNow() - LastPull;
     uint64_t into = since <= 0 ? 0 : static_cast<uint64_t>(since) * Rate / 1000000000u;
     if (into > Chunk) into = Chunk;
-    uint64_t queued = 2ull * Chunk - into;
+    uint64_t queued = Held > into ? Held - into : 0;
     return taken > queued ? taken - queued : 0;
+}
+
+uint64_t AudioOutputHostHeldFrames() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return Current == Mode::HostDevice ? Held : 0;
 }
 
 uint32_t AudioOutputRate() { return Rate; }

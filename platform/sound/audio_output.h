@@ -20,8 +20,11 @@ void AudioOutputCatchUp();
 
 // Frames taken from the source since the stream opened.
 uint64_t AudioOutputTakenFrames();
-// Frames heard by now: taken minus those still queued in the host's buffers.
+// Frames heard by now: taken minus what the host's audio path still holds (measured
+// as it filled at the start: its device buffer and the audio system's own).
 uint64_t AudioOutputHeardFrames();
+// What the host's audio path holds right after a pull, as measured (0: a sink).
+uint64_t AudioOutputHostHeldFrames();
 // Frames a second of the open stream.
 uint32_t AudioOutputRate();
 // The most frames the output takes at once.
