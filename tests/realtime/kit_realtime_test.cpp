@@ -19,24 +19,38 @@ double AllowedDriftSeconds(uint32_t outputRate) {
     return (AudioOutputOnHostDevice() ? 3.0 : 1.0) * AudioOutputChunkFrames() / outputRate + 0.050;
 }
 
+// A 60000-byte loop started at 11025 bytes a second with the timer polling; gives
+// the clock at the start and the output frame it lands on.
+class RealTimeKit : public KitTest {
+protected:
+    Nanoseconds StartPlaying(SoundDevice* d, uint64_t* startFrame);
+};
+
+Nanoseconds RealTimeKit::StartPlaying(SoundDevice* d, uint64_t* startFrame) {
+    uint16_t found, flag;
+    d->DeviceDetect(&found);
+    Prepare(d, 0, 60000, 0, 60000);
+    // Nothing mixed ahead yet: the start lands on the next frame the card takes.
+    *startFrame = AudioOutputTakenFrames();
+    const Nanoseconds start = ClockNow();
+    EXPECT_EQ(d->DeviceStartSound(0, 11025), 0);
+    d->DevicePoll(&flag);
+    TimerHook();
+    TimerStartDevice(d);
+    return start;
+}
+
 // The position is the one being heard (the output's frames heard, not those mixed),
 // exactly; and what is heard keeps to the clock within the drift above.
-TEST_F(KitTest, RealTimePositionsFollowWhatIsHeard) {
+TEST_F(RealTimeKit, PositionsFollowWhatIsHeard) {
     for (uint16_t n : {Gus, Sb}) {
         PowerUp("gus,pas,wss,sb", false);
         SoundDevice* d = KitDevices[n];
         SCOPED_TRACE(d->CardTypeNames[0]);
-        uint16_t found, position, flag;
-        d->DeviceDetect(&found);
-        Prepare(d, 0, 60000, 0, 60000);
+        uint16_t position;
+        uint64_t startFrame;
+        const Nanoseconds start = StartPlaying(d, &startFrame);
         const uint32_t outputRate = AudioOutputRate();
-        // Nothing mixed ahead yet: the start lands on the next frame the card takes.
-        const uint64_t startFrame = AudioOutputTakenFrames();
-        const Nanoseconds start = ClockNow();
-        ASSERT_EQ(d->DeviceStartSound(0, 11025), 0);
-        d->DevicePoll(&flag);
-        TimerHook();
-        TimerStartDevice(d);
         for (int i = 1; i <= 5; ++i) {
             ClockWaitUntil(start + i * 90000000LL);
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
@@ -99,7 +113,7 @@ private:
 // the position is what the path has let out, whatever pace the device keeps. SDL's
 // disk driver sleeps whole milliseconds per chunk, so it takes sound faster than it
 // plays; positions then run ahead of the clock with it.
-TEST_F(KitTest, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
+TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
     NullSinkServer pulse;
     const std::string disk = ::testing::TempDir() + "retrace-disk-audio.raw";
     const struct {
@@ -117,17 +131,11 @@ TEST_F(KitTest, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
         setenv("PULSE_SERVER", ("unix:" + pulse.Socket).c_str(), 1);
         PowerUp("gus,pas,wss,sb", false);
         SoundDevice* d = KitDevices[Sb];
-        uint16_t found, position, flag;
-        d->DeviceDetect(&found);
-        Prepare(d, 0, 60000, 0, 60000);
+        uint16_t position;
+        uint64_t startFrame;
+        const Nanoseconds start = StartPlaying(d, &startFrame);
         ASSERT_TRUE(AudioOutputOnHostDevice());
         const uint32_t outputRate = AudioOutputRate();
-        const uint64_t startFrame = AudioOutputTakenFrames();
-        const Nanoseconds start = ClockNow();
-        ASSERT_EQ(d->DeviceStartSound(0, 11025), 0);
-        d->DevicePoll(&flag);
-        TimerHook();
-        TimerStartDevice(d);
         uint64_t heard = 0, taken = 0;
         for (int i = 1; i <= 15; ++i) {
             ClockWaitUntil(start + i * 100000000LL);
@@ -161,7 +169,7 @@ TEST_F(KitTest, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
 
 // The timer handler polls on its own thread while the main program works the
 // channels; neither waits for ever nor sees a half-changed device.
-TEST_F(KitTest, HandlerAndMainProgramShareTheDevice) {
+TEST_F(RealTimeKit, HandlerAndMainProgramShareTheDevice) {
     for (uint16_t n : {Gus, Wss}) {
         PowerUp("gus,pas,wss,sb", false);
         SoundDevice* d = KitDevices[n];
