@@ -1,6 +1,5 @@
 #include "platform/sound/audio_output.h"
 
-#include <SDL.h>
 #include <atomic>
 #include <mutex>
 #include "platform/clock.h"
@@ -27,13 +26,11 @@ uint64_t Held = 0;    // frames the host's path holds right after a pull
 Nanoseconds OpenTime = 0;
 Nanoseconds LastPull = 0;
 int SinkTick = -1;
-SDL_AudioDeviceID Device = 0;
+const HostAudioDevice* HostDevice = nullptr;
 bool HostDeviceAllowed = false;
 Nanoseconds SilentSince = 0;  // since when no stream has played, while none is open
 // The WAV's rate when no card ever played.
 constexpr uint32_t SilentWavRate = 44100;
-bool HostAudioTried = false;
-bool HostAudioUp = false;
 
 uint64_t FramesDueBy(Nanoseconds t) {
     if (t <= OpenTime) return 0;
@@ -61,9 +58,7 @@ void SinkTicked(Nanoseconds when) { TakeDue(when); }
 // pull after pull until its buffers are full (the device's and the audio system's
 // own), then one whenever a chunk has played. The frames taken in that first burst
 // are what it holds right after each pull.
-void HostPulled(void*, Uint8* stream, int bytes) {
-    uint32_t n = static_cast<uint32_t>(bytes) / 4;
-    auto* frames = reinterpret_cast<int16_t*>(stream);
+void HostPulled(int16_t* frames, uint32_t n) {
     Source(frames, n);
     WavAppend(frames, n, Rate);
     Nanoseconds now = ClockNow();
@@ -74,30 +69,6 @@ void HostPulled(void*, Uint8* stream, int bytes) {
     Taken += n;
     if (Filling) Held = Taken.load();
     LastPull = now;
-}
-
-bool OpenHostDevice() {
-    if (!HostAudioTried) {
-        HostAudioTried = true;
-        HostAudioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        const char* driver = HostAudioUp ? SDL_GetCurrentAudioDriver() : nullptr;
-        if (HostAudioUp && (!driver || SDL_strcmp(driver, "dummy") == 0)) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            HostAudioUp = false;
-        }
-    }
-    if (!HostAudioUp) return false;
-    SDL_AudioSpec want{}, have{};
-    want.freq = static_cast<int>(Rate);
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = HostBufferFrames;
-    want.callback = HostPulled;
-    Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (Device == 0) return false;
-    Chunk = have.samples;
-    SDL_PauseAudioDevice(Device, 0);
-    return true;
 }
 
 }  // namespace
@@ -113,7 +84,8 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
     Held = 0;
     OpenTime = ClockNow();
     LastPull = OpenTime;
-    if (!ClockIsVirtual() && HostDeviceAllowed && OpenHostDevice()) {
+    if (!ClockIsVirtual() && HostDeviceAllowed && HostDevice &&
+        HostDevice->Open(rate, HostBufferFrames, HostPulled, &Chunk)) {
         Current = Mode::HostDevice;
         return;
     }
@@ -129,8 +101,7 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
 
 void AudioOutputClose() {
     if (Current == Mode::HostDevice) {
-        SDL_CloseAudioDevice(Device);
-        Device = 0;
+        HostDevice->Close();
     } else if (Current == Mode::Sink) {
         if (ClockIsVirtual()) TakeDue(ClockNow());
         ClockRemovePeriodic(SinkTick);
@@ -169,6 +140,11 @@ uint32_t AudioOutputChunkFrames() { return Chunk; }
 
 bool AudioOutputOnHostDevice() { return Current == Mode::HostDevice; }
 
+void AudioOutputSetHostDevice(const HostAudioDevice* device) {
+    AudioOutputClose();
+    HostDevice = device;
+}
+
 void AudioOutputConfigure(bool hostDevice) {
     AudioOutputClose();
     HostDeviceAllowed = hostDevice;
@@ -177,9 +153,8 @@ void AudioOutputConfigure(bool hostDevice) {
 
 void AudioOutputShutdown() {
     AudioOutputClose();
+    if (HostDevice) HostDevice->Shutdown();
     WavAppendSilence(ClockNow() - SilentSince, SilentWavRate);
     SilentSince = ClockNow();
-    if (HostAudioUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    HostAudioTried = HostAudioUp = false;
     WavClose();
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
+#include "platform/window/window_audio.h"
 #include "tests/soundkit/kit_fixture.h"
 
 extern char** environ;
@@ -114,6 +115,7 @@ private:
 // disk driver sleeps whole milliseconds per chunk, so it takes sound faster than it
 // plays; positions then run ahead of the clock with it.
 TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
+    WindowAudioInstall();
     NullSinkServer pulse;
     const std::string disk = ::testing::TempDir() + "retrace-disk-audio.raw";
     const struct {
@@ -161,6 +163,7 @@ TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
         d->DeviceClose();
         SoundCardsShutdown();
     }
+    AudioOutputSetHostDevice(nullptr);
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("PULSE_SERVER");
