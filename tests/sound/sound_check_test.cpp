@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "tests/sound/probe_runner.h"
 
 namespace {
@@ -12,6 +18,17 @@ TEST(SoundCheckTool, ReportsTheCardAndTheRateItHears) {
 
     ProbeRun refused = RunProbe(SOUND_CHECK, {"--card", "adlib"});
     EXPECT_EQ(refused.Code, 2);
+}
+
+TEST(SoundCheckTool, WithNoSoundTheWavHoldsSilenceForTheWholeRun) {
+    const std::string wav = ::testing::TempDir() + "sound_check_no_sound.wav";
+    ProbeRun run = RunProbe(SOUND_CHECK, {"--card", "none", "--seconds", "2"}, {"RETRACE_WAV=" + wav});
+    EXPECT_EQ(run.Code, 0);
+    std::ifstream file(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::remove(wav.c_str());
+    ASSERT_EQ(bytes.size(), 44u + 2 * 44100 * 4);
+    EXPECT_EQ(std::count(bytes.begin() + 44, bytes.end(), 0), 2 * 44100 * 4);
 }
 
 }  // namespace
