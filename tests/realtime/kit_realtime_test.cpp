@@ -93,7 +93,9 @@ TEST_F(KitTest, ASoundStartedAgainIsHeardFromItsStart) {
         for (int i = 0; i < 20; ++i) {
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
             double since = static_cast<double>(ClockNow() - restart) / 1e9;
-            EXPECT_LE(position, 11025 * (since + 0.005)) << "after " << since << " s";
+            // The disk driver takes sound about 13 % faster than it plays, and what is
+            // heard follows what it takes; the stopped sound stood near 4400.
+            EXPECT_LE(position, 11025 * (1.2 * since + 0.005)) << "after " << since << " s";
             ClockWaitUntil(ClockNow() + 2000000);
         }
         EXPECT_TRUE(AudioOutputOnHostDevice());
