@@ -32,7 +32,7 @@ uint8_t ReadRetraceStatus() {
     Nanoseconds now = ClockNow();
     bool bit = VgaInRetrace(now);
     if (bit == LastRetraceBit) {
-        ClockWaitUntil(VgaNextRetraceChange(now));
+        VgaWaitUntil(VgaNextRetraceChange(now));
         bit = !bit;
         WaitedSinceKeyboardRead = true;
     }

@@ -9,7 +9,9 @@ namespace {
 uint8_t Mode = 0x03;
 VgaDacEntry Dac[256];
 VgaFrameHook FrameHook = nullptr;
-int64_t FramesSeen = 0;
+VgaFrameHook ScanOutHook = nullptr;
+int64_t FramesSeen = 0;    // retraces whose hook has run
+int64_t ScanOutsSeen = 0;  // scan-outs whose hook has run
 
 // The BIOS's default mode 13h palette: the 16 text colours, a grey scale, then dark
 // entries. The system loads its own ramp at once; this is what shows before it.
@@ -74,15 +76,39 @@ Nanoseconds VgaNextRetraceChange(Nanoseconds t) {
     return LineStart(frameFirst + VgaLinesPerFrame + VgaRetraceFirstLine);
 }
 
+Nanoseconds VgaScanOutStart(int64_t frame) { return LineStart(frame * VgaLinesPerFrame); }
+
+int64_t VgaScanOutsBegunBy(Nanoseconds t) { return LineBegunBy(t) / VgaLinesPerFrame + 1; }
+
 void VgaSetFrameHook(VgaFrameHook hook) { FrameHook = hook; }
 
+void VgaSetScanOutHook(VgaFrameHook hook) { ScanOutHook = hook; }
+
 void VgaCatchUp() {
-    int64_t begun = VgaFramesBegunBy(ClockNow());
-    while (FramesSeen < begun) {
-        int64_t frame = FramesSeen++;
-        Trace("display %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
-        if (FrameHook) FrameHook(frame);
+    Nanoseconds now = ClockNow();
+    int64_t retraces = VgaFramesBegunBy(now);
+    int64_t scanOuts = VgaScanOutsBegunBy(now);
+    for (;;) {
+        // Scan-out n comes before retrace n, which comes before scan-out n + 1.
+        if (ScanOutsSeen < scanOuts && ScanOutsSeen <= FramesSeen) {
+            int64_t frame = ScanOutsSeen++;
+            if (ScanOutHook) ScanOutHook(frame);
+        } else if (FramesSeen < retraces) {
+            int64_t frame = FramesSeen++;
+            Trace("display %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
+            if (FrameHook) FrameHook(frame);
+        } else {
+            return;
+        }
     }
+}
+
+void VgaWaitUntil(Nanoseconds when) {
+    while (ScanOutHook && VgaScanOutStart(ScanOutsSeen) < when) {
+        ClockWaitUntil(VgaScanOutStart(ScanOutsSeen));
+        VgaCatchUp();
+    }
+    ClockWaitUntil(when);
 }
 
 void VgaWriteDac(uint8_t index, int component, uint8_t value) {
@@ -103,7 +129,9 @@ void VgaSetMode(uint8_t mode) {
 
 void VgaReset() {
     FramesSeen = 0;
+    ScanOutsSeen = 0;
     FrameHook = nullptr;
+    ScanOutHook = nullptr;
     std::memset(DosSegment(VideoSegment).Base, 0, 65536);
     VgaSetMode(0x03);
 }

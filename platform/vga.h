@@ -7,9 +7,11 @@
 constexpr Nanoseconds VgaLineNs = 800LL * 1000000000LL / 25175000LL;  // 31.778 us
 constexpr int VgaLinesPerFrame = 449;
 constexpr Nanoseconds VgaFrameNs = 800LL * 449LL * 1000000000LL / 25175000LL;
-// Vertical sync: lines 412 and 413 of each frame.
+// Line 0 of a frame is its first active line; vertical sync is on lines 412 and 413,
+// and the back porch after it runs to the end of the frame.
 constexpr int VgaRetraceFirstLine = 412;
 constexpr int VgaRetraceLines = 2;
+constexpr int VgaBackPorchLines = VgaLinesPerFrame - VgaRetraceFirstLine - VgaRetraceLines;
 
 constexpr int VgaWidth = 320;
 constexpr int VgaHeight = 200;
@@ -27,12 +29,25 @@ Nanoseconds VgaRetraceStart(int64_t frame);
 Nanoseconds VgaRetraceEnd(int64_t frame);
 int64_t VgaFramesBegunBy(Nanoseconds t);
 
-// What a backend does when frames begin: show the picture, apply scripted keys,
-// capture. Called on the main thread, once per frame in order, with the frame's
-// number (0 for the first retrace), at the first port access after it began.
+// Frame n is scanned out from its first active line, after retrace n-1 and the back
+// porch (frame 0 from the start), up to retrace n: a monitor shows video memory and
+// the DAC as they are from that moment on. The number of scan-outs begun by time t.
+Nanoseconds VgaScanOutStart(int64_t frame);
+int64_t VgaScanOutsBegunBy(Nanoseconds t);
+
+// What a backend does at each retrace: take host keys, apply scripted keys, capture
+// the frame just scanned out. Called on the main thread, once per frame in order,
+// with the frame's number (0 for the first retrace), at the first port access after
+// the retrace began.
 using VgaFrameHook = void (*)(int64_t frame);
 void VgaSetFrameHook(VgaFrameHook hook);
-// Runs the hook for every frame begun since the last call (port accesses do this).
+// What a window does as a frame's scan-out begins: present it as it is then. Called
+// on the main thread, once per frame in order, before that frame's retrace: a wait
+// for the retrace bit wakes for it on the clock, otherwise the first port access
+// after it runs it.
+void VgaSetScanOutHook(VgaFrameHook hook);
+// Runs the hooks for every scan-out and retrace begun since the last call, in time
+// order (port accesses do this).
 void VgaCatchUp();
 
 // 6-bit DAC intensity to 8-bit.

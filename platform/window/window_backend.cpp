@@ -8,6 +8,7 @@
 
 #include "platform/dos_exit.h"
 #include "platform/keyboard.h"
+#include "platform/trace.h"
 #include "platform/vga.h"
 #include "platform/window/key_map.h"
 #include "platform/window/picture_layout.h"
@@ -141,10 +142,11 @@ bool SameAsShown() {
              std::memcmp(Shown.Dac, VgaDac(), sizeof Shown.Dac) == 0));
 }
 
-void Present() {
-    if (SameAsShown()) return;
+// False when the window already shows this picture, or has no surface to show it on.
+bool Present() {
+    if (SameAsShown()) return false;
     SDL_Surface* window = SDL_GetWindowSurface(Window);
-    if (!window) return;
+    if (!window) return false;
     if (VgaMode() == 0x13)
         DrawPicture(window);
     else
@@ -154,19 +156,25 @@ void Present() {
     Shown.Mode = VgaMode();
     std::memcpy(Shown.VideoMemory, VgaVideoMemory(), sizeof Shown.VideoMemory);
     std::memcpy(Shown.Dac, VgaDac(), sizeof Shown.Dac);
+    return true;
 }
 
-void OnFrame(int64_t frame) {
+// Behind the clock (a long step between port accesses), frames are caught up in a
+// row with no look at the port between them: only the newest is worth handling.
+bool Overtaken(int64_t frame, int64_t (*begunBy)(Nanoseconds)) { return frame + 1 < begunBy(ClockNow()); }
+
+void OnRetrace(int64_t frame) {
     PumpEvents();
-    // Behind the clock (a long step between port accesses), frames are caught up in
-    // a row with no look at the port between them: only the newest takes a key and
-    // is worth showing.
-    if (frame + 1 < VgaFramesBegunBy(ClockNow())) return;
-    if (!PendingKeys.empty()) {
-        KeyboardEvent(PendingKeys.front());
-        PendingKeys.pop_front();
-    }
-    Present();
+    if (Overtaken(frame, VgaFramesBegunBy) || PendingKeys.empty()) return;
+    KeyboardEvent(PendingKeys.front());
+    PendingKeys.pop_front();
+}
+
+// A monitor shows a frame from its first line: a palette loaded just after the
+// retrace is in the frame that follows it, about a millisecond later.
+void OnScanOut(int64_t frame) {
+    if (Overtaken(frame, VgaScanOutsBegunBy) || !Present()) return;
+    Trace("presented %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
 }
 
 }  // namespace
@@ -204,7 +212,8 @@ bool WindowStart(int scale, std::string* error) {
     SDL_SetWindowMinimumSize(Window, VgaWidth, ShownHeight);
     SDL_StopTextInput();
     AtDosExit(CloseWindow);
-    VgaSetFrameHook(OnFrame);
+    VgaSetFrameHook(OnRetrace);
+    VgaSetScanOutHook(OnScanOut);
     WindowAudioInstall();
     Present();
     return true;

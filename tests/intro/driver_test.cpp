@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 #include "intro/driver.h"
 #include "picture/row_sink.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/png_writer.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/ports.h"
@@ -89,6 +97,60 @@ TEST_F(DriverTest, LeftShiftHeldRemovesTheWaitsButTheFlashStillDecays) {
     for (int i = 0; i < 100; ++i) EXPECT_FALSE(FrameTick());
     EXPECT_LT(ClockNow() - before, 100 * VgaFrameNs / 2);
     EXPECT_EQ(Flash, 4);
+}
+
+std::string FramePath(const std::filesystem::path& dir, int64_t frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+    return (dir / name).string();
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::filesystem::path ScanOutDir;
+constexpr int64_t LastComparedFrame = 300;
+
+// The picture as a monitor shows it from the frame's first line, as the headless
+// capture writes it: video memory through the DAC (entry 0 all over in text mode).
+void WriteFrameAsScannedOut(int64_t frame) {
+    if (frame > LastComparedFrame) return;
+    static uint8_t rgb[VgaWidth * VgaHeight * 3];
+    for (int i = 0; i < VgaWidth * VgaHeight; ++i) {
+        const VgaDacEntry& e = VgaDac()[VgaMode() == 0x13 ? VgaVideoMemory()[i] : 0];
+        uint8_t* p = &rgb[i * 3];
+        p[0] = VgaTo8Bit(e.Red);
+        p[1] = VgaTo8Bit(e.Green);
+        p[2] = VgaTo8Bit(e.Blue);
+    }
+    ASSERT_TRUE(WritePng(FramePath(ScanOutDir, frame), rgb, VgaWidth, VgaHeight));
+}
+
+// A window presents each frame as its scan-out begins; headless captures it at its
+// retrace. The passes finish within the back porch, so both are the same picture,
+// beats and flashes included.
+TEST_F(DriverTest, EachHeadlessCaptureIsTheFrameAsScannedOutFromItsFirstLine) {
+    std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("retrace-scan-out-" + std::to_string(getpid()));
+    std::filesystem::path captured = base / "captured";
+    ScanOutDir = base / "scanned-out";
+    std::filesystem::create_directories(captured);
+    std::filesystem::create_directories(ScanOutDir);
+    HeadlessStart({false, {{0, LastComparedFrame}}}, captured.string(), {{LastComparedFrame + 1, 0x01}});
+    VgaSetScanOutHook(WriteFrameAsScannedOut);
+    RunMainLoop();
+    int differing = 0, changes = 0;
+    for (int64_t frame = 0; frame <= LastComparedFrame; ++frame) {
+        std::string capture = FileBytes(FramePath(captured, frame));
+        ASSERT_FALSE(capture.empty()) << "frame " << frame << " not captured";
+        differing += capture != FileBytes(FramePath(ScanOutDir, frame));
+        changes += frame > 0 && capture != FileBytes(FramePath(captured, frame - 1));
+    }
+    std::filesystem::remove_all(base);
+    EXPECT_EQ(differing, 0) << "captures that are not the frame as scanned out";
+    EXPECT_GE(changes, 20);  // the first beats flashed meanwhile
 }
 
 TEST_F(DriverTest, AHeadlessRunOfNFramesSpansNOver70086Seconds) {

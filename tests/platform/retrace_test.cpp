@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/ports.h"
@@ -32,6 +35,53 @@ TEST_F(RetraceTest, ARepeatedPollWaitsForTheBitToChange) {
     ClockWaitUntil(VgaRetraceEnd(5) + 10);
     EXPECT_EQ(ReadPort(0x3DA), 0);  // the bit changed since: no wait, it is read as it is now
     EXPECT_EQ(ClockNow(), VgaRetraceEnd(5) + 10);
+}
+
+// What the scan-out hook saw: the frame, when, and DAC entry 0's red.
+struct ScanOut {
+    int64_t Frame;
+    Nanoseconds At;
+    uint8_t Red;
+};
+std::vector<ScanOut> ScanOuts;
+std::vector<std::string> Hooks;
+
+TEST_F(RetraceTest, AWaitForTheRetraceWakesAsEachFrameIsScannedOut) {
+    ScanOuts.clear();
+    VgaSetScanOutHook([](int64_t frame) { ScanOuts.push_back({frame, ClockNow(), VgaDac()[0].Red}); });
+    for (uint8_t n = 0; n < 4; ++n) {
+        // As the system does it: the retrace's start and end, then a palette load.
+        while (!(ReadPort(0x3DA) & 8)) {
+        }
+        while (ReadPort(0x3DA) & 8) {
+        }
+        WritePort(0x3C8, 0);
+        for (uint8_t v : {static_cast<uint8_t>(10 + n), uint8_t{0}, uint8_t{0}}) WritePort(0x3C9, v);
+    }
+    ReadPort(0x3DA);  // on to retrace 4, past scan-out 4
+    ASSERT_EQ(ScanOuts.size(), 5u);
+    for (int64_t n = 1; n < 5; ++n) {
+        const ScanOut& s = ScanOuts[static_cast<size_t>(n)];
+        EXPECT_EQ(s.Frame, n);
+        // The first line after retrace n - 1 and the back porch: 35 lines, 1.11 ms.
+        EXPECT_EQ(s.At, VgaScanOutStart(n));
+        EXPECT_NEAR(s.At - VgaRetraceEnd(n - 1), VgaBackPorchLines * VgaLineNs, VgaBackPorchLines);
+        EXPECT_LT(s.At, VgaRetraceStart(n));
+        // The load after retrace n - 1 is in frame n.
+        EXPECT_EQ(s.Red, 10 + n - 1);
+    }
+}
+
+TEST_F(RetraceTest, FramesCaughtUpLateRunTheirHooksInTimeOrder) {
+    Hooks.clear();
+    VgaSetScanOutHook([](int64_t frame) { Hooks.push_back("scan-out " + std::to_string(frame)); });
+    VgaSetFrameHook([](int64_t frame) { Hooks.push_back("retrace " + std::to_string(frame)); });
+    ClockWaitUntil(VgaRetraceStart(2) + 10);
+    ReadPort(0x60);
+    EXPECT_EQ(Hooks, (std::vector<std::string>{"scan-out 0", "retrace 0", "scan-out 1", "retrace 1", "scan-out 2",
+                                               "retrace 2"}));
+    EXPECT_EQ(VgaScanOutsBegunBy(VgaScanOutStart(3) - 1), 3);
+    EXPECT_EQ(VgaScanOutsBegunBy(VgaScanOutStart(3)), 4);
 }
 
 TEST_F(RetraceTest, KeyboardPollsWithoutWaitsStillMoveVirtualTime) {

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "platform/vga.h"
 #include "tests/intro/show_trace.h"
 #include "tests/window/x_session.h"
 
@@ -22,6 +24,21 @@ protected:
         std::string error;
         ASSERT_TRUE(Display.Start(&error)) << error;
     }
+
+    // The program's trace of a run in the window closed after `running`, and its exit code.
+    std::vector<std::string> TraceOfRunClosedAfter(std::chrono::milliseconds running, int* code) {
+        std::filesystem::path trace =
+            std::filesystem::temp_directory_path() / ("retrace-window-" + std::to_string(getpid()) + ".txt");
+        ChildProgram intro(GetParam(), {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
+                                        "SDL_AUDIODRIVER=dummy", "RETRACE_TRACE=" + trace.string()});
+        Window window = 0;
+        EXPECT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
+        std::this_thread::sleep_for(running);
+        if (window) RequestClose(Display.Connection(), window);
+        EXPECT_TRUE(intro.WaitForExit(10, code)) << "still running after the close request";
+        return TakeTraceFile(trace.string());
+    }
+
     VirtualDisplay Display;
 };
 
@@ -42,20 +59,43 @@ TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
 // Closing the window mid-show ends the program through DOS exit, whose exit
 // procedures close sound first: the timer goes back to the BIOS.
 TEST_P(IntroWindowTest, ClosingTheWindowMidShowClosesSoundFirst) {
-    std::filesystem::path trace =
-        std::filesystem::temp_directory_path() / ("retrace-window-" + std::to_string(getpid()) + ".txt");
-    ChildProgram intro(GetParam(), {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
-                                    "SDL_AUDIODRIVER=dummy", "RETRACE_TRACE=" + trace.string()});
-    Window window = 0;
-    ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    RequestClose(Display.Connection(), window);
     int code = -1;
-    ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after the close request";
+    std::vector<std::string> lines = TraceOfRunClosedAfter(std::chrono::milliseconds(500), &code);
     EXPECT_EQ(code, 0);
-    std::vector<std::string> lines = TakeTraceFile(trace.string());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "FrameCount 10"), lines.end()) << "closed before the show was under way";
     ExpectSoundClosedAtExit(lines, 0);
+}
+
+// A monitor shows a frame from its first line, a millisecond after the retrace and
+// back porch before it: the grey ramp that a pass loads just after a retrace is in
+// the frame presented next, before the following retrace, and no frame is presented
+// before its scan-out begins.
+TEST_P(IntroWindowTest, ARampLoadedAfterARetraceIsPresentedBeforeTheNextOne) {
+    int code = -1;
+    int64_t display = -1, loadedAfter = -1;
+    int loads = 0, presentedInTime = 0, early = 0;
+    for (const std::string& line : TraceOfRunClosedAfter(std::chrono::seconds(2), &code)) {
+        std::istringstream fields(line);
+        std::string event;
+        int64_t frame = 0;
+        double seconds = 0;
+        fields >> event >> frame >> seconds;
+        if (event == "presented") {
+            early += seconds < static_cast<double>(VgaScanOutStart(frame)) / 1e9 - 1e-6;
+            presentedInTime += loadedAfter >= 0 && frame == loadedAfter + 1;
+            loadedAfter = -1;
+        } else if (event == "display") {
+            display = frame;
+            loadedAfter = -1;
+        } else if (event == "SetGreyRamp" && display >= 0) {
+            ++loads;
+            loadedAfter = display;
+        }
+    }
+    EXPECT_EQ(early, 0) << "frames presented before their scan-out began";
+    ASSERT_GE(loads, 10);
+    // A host too busy to wake within the frame may miss one now and then.
+    EXPECT_GE(presentedInTime, loads * 9 / 10) << "of " << loads << " ramps loaded after a retrace";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, IntroWindowTest, testing::Values(INTRO_PATH, INTRO_GUS_PATH));
