@@ -7,6 +7,7 @@
 #include <string>
 #include "platform/clock.h"
 #include "platform/dos_exit.h"
+#include "platform/dos_input.h"
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host_settings.h"
@@ -39,7 +40,8 @@ void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
     HeapReset();
     PortsReset();
     VgaReset();
-    KeyboardEvent(0);
+    KeyboardReset();
+    DosInputReset();
 }
 
 void PlatformStart(int, char**) {

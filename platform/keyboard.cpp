@@ -1,10 +1,20 @@
 #include "platform/keyboard.h"
 
 #include <atomic>
+#include "platform/bios_keyboard.h"
 
 namespace {
 std::atomic<uint8_t> LastScanCode{0};
 }
 
-void KeyboardEvent(uint8_t scanCode) { LastScanCode.store(scanCode); }
+void KeyboardEvent(uint8_t scanCode) {
+    LastScanCode.store(scanCode);
+    BiosKeyboardInterrupt(scanCode);
+}
+
 uint8_t KeyboardLastScanCode() { return LastScanCode.load(); }
+
+void KeyboardReset() {
+    LastScanCode.store(0);
+    BiosKeyboardReset();
+}

@@ -27,6 +27,7 @@ constexpr Nanoseconds KeyboardPollCost = 500000;
 
 uint8_t DacIndex = 0;
 int DacComponent = 0;
+uint8_t CrtcIndex = 0;
 
 uint8_t ReadRetraceStatus() {
     Nanoseconds now = ClockNow();
@@ -61,6 +62,10 @@ uint8_t ReadPort(uint16_t port) {
         value = ReadRetraceStatus();
         VgaCatchUp();
         return value;
+    case 0x3D4:
+        return CrtcIndex;
+    case 0x3D5:
+        return VgaReadCrtc(CrtcIndex);
     default:
         if (const PortRange* r = Handler(port); r && r->Read) value = r->Read(port);
         return value;
@@ -80,6 +85,12 @@ void WritePort(uint16_t port, uint8_t value) {
             ++DacIndex;
         }
         return;
+    case 0x3D4:
+        CrtcIndex = value;
+        return;
+    case 0x3D5:
+        VgaWriteCrtc(CrtcIndex, value);
+        return;
     default:
         if (const PortRange* r = Handler(port); r && r->Write) r->Write(port, value);
     }
@@ -96,4 +107,5 @@ void PortsReset() {
     WaitedSinceKeyboardRead = false;
     DacIndex = 0;
     DacComponent = 0;
+    CrtcIndex = 0;
 }

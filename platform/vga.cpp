@@ -2,11 +2,13 @@
 
 #include <cstring>
 #include "platform/dos_memory.h"
+#include "platform/vga_internal.h"
 
 namespace {
 
 uint8_t Mode = 0x03;
 VgaDacEntry Dac[256];
+uint8_t Crtc[32];
 VgaFrameHook FrameHook = nullptr;
 int64_t FramesSeen = 0;
 
@@ -27,10 +29,18 @@ void LoadDefaultDac() {
 
 void ClearTextPage() {
     uint8_t* text = DosSegment(TextSegment).Base;
-    for (int i = 0; i < 80 * 25; ++i) {
+    for (int i = 0; i < TextColumns * TextRows; ++i) {
         text[i * 2] = ' ';
         text[i * 2 + 1] = 0x07;
     }
+}
+
+// The BIOS's mode 3 cursor: the underline of lines 13 and 14, in the top left cell.
+void SetTextCursor() {
+    Crtc[CrtcCursorStart] = 0x0D;
+    Crtc[CrtcCursorEnd] = 0x0E;
+    Crtc[CrtcCursorHigh] = 0;
+    Crtc[CrtcCursorLow] = 0;
 }
 
 // Line L of the run's video timing begins at L x 32000000 / 1007 ns (800 dots at
@@ -43,6 +53,16 @@ Nanoseconds LineStart(int64_t line) { return line * 32000000 / 1007; }
 uint8_t VgaMode() { return Mode; }
 const uint8_t* VgaVideoMemory() { return DosSegment(VideoSegment).Base; }
 const VgaDacEntry* VgaDac() { return Dac; }
+const uint8_t* VgaTextPage() { return DosSegment(TextSegment).Base; }
+
+VgaCursorState VgaCursor() {
+    return {(Crtc[CrtcCursorStart] & 0x20) == 0,
+            static_cast<uint16_t>(Crtc[CrtcCursorHigh] << 8 | Crtc[CrtcCursorLow]),
+            static_cast<uint8_t>(Crtc[CrtcCursorStart] & 0x1F), static_cast<uint8_t>(Crtc[CrtcCursorEnd] & 0x1F)};
+}
+
+uint8_t VgaReadCrtc(uint8_t index) { return Crtc[index & 0x1F]; }
+void VgaWriteCrtc(uint8_t index, uint8_t value) { Crtc[index & 0x1F] = value; }
 
 Nanoseconds VgaRetraceStart(int64_t frame) {
     return LineStart(frame * VgaLinesPerFrame + VgaRetraceFirstLine);
@@ -96,6 +116,7 @@ void VgaSetMode(uint8_t mode) {
         std::memset(DosSegment(VideoSegment).Base, 0, 65536);
     } else {
         ClearTextPage();
+        SetTextCursor();
     }
 }
 
@@ -103,5 +124,6 @@ void VgaReset() {
     FramesSeen = 0;
     FrameHook = nullptr;
     std::memset(DosSegment(VideoSegment).Base, 0, 65536);
+    std::memset(Crtc, 0, sizeof Crtc);
     VgaSetMode(0x03);
 }

@@ -7,3 +7,10 @@ bool VgaInRetrace(Nanoseconds t);
 Nanoseconds VgaNextRetraceChange(Nanoseconds t);
 void VgaWriteDac(uint8_t index, int component, uint8_t value);
 void VgaSetMode(uint8_t mode);
+// CRTC registers behind the index and data ports 3D4h and 3D5h.
+uint8_t VgaReadCrtc(uint8_t index);
+void VgaWriteCrtc(uint8_t index, uint8_t value);
+constexpr uint8_t CrtcCursorStart = 0x0A;
+constexpr uint8_t CrtcCursorEnd = 0x0B;
+constexpr uint8_t CrtcCursorHigh = 0x0E;
+constexpr uint8_t CrtcCursorLow = 0x0F;

@@ -55,3 +55,5 @@ void SoundUninitError(int16_t code) {
     SoundActive = false;
     EndWithNumberedLine("midas uninit error ", code);
 }
+
+void SoundSetupIfAsked(int) {}
