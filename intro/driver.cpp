@@ -8,6 +8,7 @@
 #include "platform/dos_memory.h"
 #include "platform/ports.h"
 #include "platform/video_bios.h"
+#include "sound/sound_layer.h"
 
 int16_t FrameCount = -1;
 uint8_t Flash = 0;
@@ -31,11 +32,12 @@ bool FrameTick() {
     return false;
 }
 
-void StartUp() {
+void StartUp(int argumentCount) {
     Screen.Width = 320;
     Screen.Height = 200;
     Screen.Pixels = DosSegment(VideoSegment);
     Screen.Transparent = 0;
+    SoundSetupIfAsked(argumentCount);
     SetUpSprites();
     SetVideoMode(0x13);
     SetGreyRamp(0, 0);

@@ -13,7 +13,8 @@ extern uint8_t ShownFlash;
 // changed.
 bool FrameTick();
 
-// Start-up steps up to the main loop, the main loop, and what follows it.
-void StartUp();
+// Start-up steps up to the main loop, given the number of command-line arguments;
+// the main loop; and what follows it.
+void StartUp(int argumentCount);
 void RunMainLoop();
 [[noreturn]] void ShutDown();

@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
     PlatformStart(argc, argv);
     InitPictureDecoding();
-    StartUp();
+    StartUp(argc - 1);
     RunMainLoop();
     ShutDown();
 }

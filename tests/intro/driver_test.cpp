@@ -19,7 +19,7 @@ protected:
         InitPictureDecoding();
         FrameCount = -1;
         Flash = 0;
-        StartUp();
+        StartUp(0);
     }
     // Frames in which FrameTick reloaded the ramp: entry 63 is marked with a value
     // no ramp gives it, and a reload overwrites the mark.
