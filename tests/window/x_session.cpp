@@ -120,8 +120,12 @@ bool VirtualDisplay::Start(std::string* error) {
     return Connection_ != nullptr;
 }
 
-ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& settings)
-    : Pid_(Spawn({path}, EnvironmentWith(settings))) {}
+ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& settings,
+                           const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {path};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    Pid_ = Spawn(command, EnvironmentWith(settings));
+}
 
 ChildProgram::~ChildProgram() {
     if (Pid_ > 0) {
@@ -215,8 +219,10 @@ void RequestClose(Display* display, Window window) {
 bool TypeKeys(const VirtualDisplay& display, Window window, const std::string& keys) {
     XSetInputFocus(display.Connection(), window, RevertToParent, CurrentTime);
     XSync(display.Connection(), False);
-    pid_t pid = Spawn({"xdotool", "key", "--delay", "30", keys},
-                      EnvironmentWith({"DISPLAY=" + display.Name()}));
+    std::vector<std::string> command = {"xdotool", "key", "--delay", "30"};
+    std::istringstream names(keys);
+    for (std::string name; names >> name;) command.push_back(name);
+    pid_t pid = Spawn(command, EnvironmentWith({"DISPLAY=" + display.Name()}));
     int status = 0;
     return waitpid(pid, &status, 0) == pid && ExitCodeOf(status) == 0;
 }
