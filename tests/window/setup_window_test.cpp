@@ -34,14 +34,15 @@ TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
     Window window = 0;
     // Column 60 of a row of the list (past the text of every item), in cells of 9 x 16.
     auto marked = [](const Screenshot& s, int row) { return At(s, 59 * 9 + 4, (row - 1) * 16 + 8) == Black; };
+    // The page's blue is the frame drawn.
     ASSERT_TRUE(WaitUntil(10, [&] {
         window = FindWindow(Display.Connection(), "Retrace");
-        return window && marked(TakeScreenshot(Display.Connection(), window), 7);
+        return window && At(TakeScreenshot(Display.Connection(), window), 4, 4) == Blue;
     })) << "no setup screen";
     Screenshot shot = TakeScreenshot(Display.Connection(), window);
     ASSERT_EQ(shot.Width, 960);
     ASSERT_EQ(shot.Height, 720);
-    EXPECT_EQ(At(shot, 4, 4), Blue);
+    EXPECT_TRUE(marked(shot, 7));
     EXPECT_EQ(At(shot, 59 * 9 + 4, 7 * 16 + 8), LightGrey);
 
     double cpuBefore = intro.CpuSeconds();
