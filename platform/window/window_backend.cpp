@@ -102,17 +102,15 @@ bool Has8BitChannels(Uint32 format) {
 bool FitPicture(PictureRect rect, const SDL_Surface* window, const MonitorPicture& shown) {
     Uint32 format = window->format->format;
     if (!Has8BitChannels(format)) format = SDL_PIXELFORMAT_ARGB8888;
-    if (Picture && Picture->w == rect.Width && Picture->h == rect.Height &&
-        Picture->format->format == format && Scaler.SourceWidth == shown.Width &&
-        Scaler.SourceHeight == shown.Height)
-        return true;
-    if (!Picture || Picture->w != rect.Width || Picture->h != rect.Height || Picture->format->format != format) {
+    bool fits = Picture && Picture->w == rect.Width && Picture->h == rect.Height && Picture->format->format == format;
+    if (!fits) {
         if (Picture) SDL_FreeSurface(Picture);
         Picture = SDL_CreateRGBSurfaceWithFormat(0, rect.Width, rect.Height, 32, format);
         if (!Picture) return false;
         SDL_SetSurfaceBlendMode(Picture, SDL_BLENDMODE_NONE);
     }
-    ScalerResize(&Scaler, rect.Width, rect.Height, shown.Width, shown.Height);
+    if (!fits || Scaler.SourceWidth != shown.Width || Scaler.SourceHeight != shown.Height)
+        ScalerResize(&Scaler, rect.Width, rect.Height, shown.Width, shown.Height);
     return true;
 }
 
@@ -154,7 +152,8 @@ void Present(int64_t frame) {
     Shown.Valid = true;
     Shown.Width = picture.Width;
     Shown.Height = picture.Height;
-    Shown.Pixels.assign(picture.Pixels, picture.Pixels + static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height));
+    Shown.Pixels.assign(picture.Pixels,
+                        picture.Pixels + static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height));
     std::memcpy(Shown.Dac, VgaDac(), sizeof Shown.Dac);
 }
 
