@@ -34,38 +34,41 @@ int16_t IndexOf(const uint16_t* values, int16_t count, uint16_t value) {
     return 0;
 }
 
+// What an item of the card list stands for.
+struct CardChoice {
+    int16_t Device;
+    int16_t CardType;  // from 1
+};
+
 bool AskCard() {
     int16_t count = 0;
     for (uint16_t d = 0; d < KitDeviceCount; ++d) count = static_cast<int16_t>(count + KitDevices[d]->NumCardTypes);
     auto* texts = static_cast<const char**>(TakeKitMemory(static_cast<size_t>(count) * sizeof(const char*)));
-    auto* devices = static_cast<int16_t*>(TakeKitMemory(static_cast<size_t>(count) * sizeof(int16_t)));
-    auto* types = static_cast<int16_t*>(TakeKitMemory(static_cast<size_t>(count) * sizeof(int16_t)));
+    auto* choices = static_cast<CardChoice*>(TakeKitMemory(static_cast<size_t>(count) * sizeof(CardChoice)));
     int16_t item = 0;
     for (uint16_t d = 0; d < KitDeviceCount; ++d)
         for (uint16_t t = 0; t < KitDevices[d]->NumCardTypes; ++t, ++item) {
             texts[item] = KitDevices[d]->CardTypeNames[t];
-            devices[item] = static_cast<int16_t>(d);
-            types[item] = static_cast<int16_t>(t + 1);
+            choices[item] = {static_cast<int16_t>(d), static_cast<int16_t>(t + 1)};
         }
 
     SoundDetect();
     DetectedDevice = SoundDeviceNumber;
     int16_t highlight = 0;
     for (int16_t i = 0; i < count; ++i)
-        if (devices[i] == DetectedDevice && types[i] == KitDevices[DetectedDevice]->CardType) {
+        if (choices[i].Device == DetectedDevice && choices[i].CardType == KitDevices[DetectedDevice]->CardType) {
             highlight = i;
             break;
         }
 
     int16_t choice = SetupMenu("Select Sound Card", texts, count, highlight);
     if (choice >= 0) {
-        SoundDeviceNumber = devices[choice];
-        SoundCardType = types[choice];
-        ChosenDevice = devices[choice];
+        SoundDeviceNumber = choices[choice].Device;
+        SoundCardType = choices[choice].CardType;
+        ChosenDevice = choices[choice].Device;
         Chosen = KitDevices[ChosenDevice];
     }
-    GiveKitMemory(types);
-    GiveKitMemory(devices);
+    GiveKitMemory(choices);
     GiveKitMemory(texts);
     return choice >= 0;
 }
