@@ -7,6 +7,7 @@
 namespace {
 
 // Characters of the US layout by scan code, without and with Shift; 0: no character.
+// clang-format off
 constexpr char Plain[0x3A] = {
     0,    0x1B, '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', '\b', '\t',
     'q',  'w',  'e', 'r', 't', 'y', 'u', 'i', 'o', 'p', '[', ']', '\r', 0,   'a',  's',
@@ -17,6 +18,7 @@ constexpr char Shifted[0x3A] = {
     'Q',  'W',  'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '{', '}', '\r', 0,   'A',  'S',
     'D',  'F',  'G', 'H', 'J', 'K', 'L', ':', '"', '~', 0,  '|', 'Z', 'X', 'C',  'V',
     'B',  'N',  'M', '<', '>', '?', 0,   '*', 0,   ' '};
+// clang-format on
 
 constexpr uint8_t ScanCtrl = 0x1D;
 constexpr uint8_t ScanRightShift = 0x36;
@@ -61,7 +63,8 @@ void Press(uint8_t code) {
     }
     char c = (LeftShift || RightShift) ? Shifted[code] : Plain[code];
     if (std::isalpha(static_cast<unsigned char>(c))) {
-        if (CapsLock) c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
+        if (CapsLock)
+            c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
         if (Ctrl) c = static_cast<char>(c & 0x1F);
     }
     if (c != 0 || code == 0x0F) Store(code, static_cast<uint8_t>(c));

@@ -56,8 +56,7 @@ const VgaDacEntry* VgaDac() { return Dac; }
 const uint8_t* VgaTextPage() { return DosSegment(TextSegment).Base; }
 
 VgaCursorState VgaCursor() {
-    return {(Crtc[CrtcCursorStart] & 0x20) == 0,
-            static_cast<uint16_t>(Crtc[CrtcCursorHigh] << 8 | Crtc[CrtcCursorLow]),
+    return {(Crtc[CrtcCursorStart] & 0x20) == 0, static_cast<uint16_t>(Crtc[CrtcCursorHigh] << 8 | Crtc[CrtcCursorLow]),
             static_cast<uint8_t>(Crtc[CrtcCursorStart] & 0x1F), static_cast<uint8_t>(Crtc[CrtcCursorEnd] & 0x1F)};
 }
 

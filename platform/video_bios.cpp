@@ -28,9 +28,7 @@ void ScrollUp(uint8_t attribute) {
 
 void SetVideoMode(uint8_t mode) { VgaSetMode(mode == 0x13 ? 0x13 : 0x03); }
 
-void SetCursorPosition(uint8_t row, uint8_t column) {
-    PlaceCursor(static_cast<uint16_t>(row * TextColumns + column));
-}
+void SetCursorPosition(uint8_t row, uint8_t column) { PlaceCursor(static_cast<uint16_t>(row * TextColumns + column)); }
 
 void WriteTeletype(uint8_t character) {
     VgaCursorState cursor = VgaCursor();

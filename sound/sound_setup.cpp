@@ -77,8 +77,10 @@ bool AskCard() {
 bool ReadHexadecimal(const char* text, uint16_t* value) {
     uint16_t v = 0;
     for (const char* c = text; *c; ++c) {
-        int digit = *c >= '0' && *c <= '9' ? *c - '0' : *c >= 'A' && *c <= 'F' ? *c - 'A' + 10
-                  : *c >= 'a' && *c <= 'f' ? *c - 'a' + 10 : -1;
+        int digit = *c >= '0' && *c <= '9'   ? *c - '0'
+                    : *c >= 'A' && *c <= 'F' ? *c - 'A' + 10
+                    : *c >= 'a' && *c <= 'f' ? *c - 'a' + 10
+                                             : -1;
         if (digit < 0) return false;
         v = static_cast<uint16_t>(v * 16 + digit);
     }
@@ -120,7 +122,8 @@ bool AskPort() {
     int16_t ports = static_cast<int16_t>(Chosen->NumPorts);
     int16_t count = static_cast<int16_t>(ports + 1);
     constexpr size_t TextBytes = 5;  // "220h" and its end
-    auto* texts = static_cast<const char**>(TakeKitMemory(static_cast<size_t>(count) * (sizeof(const char*) + TextBytes)));
+    auto* texts =
+        static_cast<const char**>(TakeKitMemory(static_cast<size_t>(count) * (sizeof(const char*) + TextBytes)));
     char* text = reinterpret_cast<char*>(texts + count);
     static const char Digits[] = "0123456789ABCDEF";
     for (int16_t i = 0; i < ports; ++i, text += TextBytes) {
@@ -133,8 +136,8 @@ bool AskPort() {
         texts[i] = text;
     }
     texts[ports] = "Other";
-    int16_t choice = SetupMenu("Select Sound Card I/O Port Address", texts, count,
-                               IndexOf(Chosen->Ports, ports, Chosen->Port));
+    int16_t choice =
+        SetupMenu("Select Sound Card I/O Port Address", texts, count, IndexOf(Chosen->Ports, ports, Chosen->Port));
     GiveKitMemory(texts);
     if (choice < 0) return false;
     if (choice < ports) {
@@ -168,7 +171,8 @@ bool AskDma() {
 }
 
 bool AskMixRate() {
-    static const char* const Texts[] = {"8000Hz", "11025Hz", "16000Hz", "22050Hz", "32000Hz", "38000Hz", "44100Hz", "Other"};
+    static const char* const Texts[] = {"8000Hz",  "11025Hz", "16000Hz", "22050Hz",
+                                        "32000Hz", "38000Hz", "44100Hz", "Other"};
     static const uint16_t Values[] = {8000, 11025, 16000, 22050, 32000, 38000, 44100};
     constexpr int16_t Other = 7;
     int16_t choice = SetupMenu("Select mixing rate", Texts, 8, 6);
@@ -208,8 +212,11 @@ int16_t SoundSetup() {
         uint16_t Flag;
         bool (*Ask)();
     };
-    static const Question Questions[] = {
-        {SetsPort, AskPort}, {SetsIrq, AskIrq}, {SetsDma, AskDma}, {SetsMixRate, AskMixRate}, {SetsOutputMode, AskOutputMode}};
+    static const Question Questions[] = {{SetsPort, AskPort},
+                                         {SetsIrq, AskIrq},
+                                         {SetsDma, AskDma},
+                                         {SetsMixRate, AskMixRate},
+                                         {SetsOutputMode, AskOutputMode}};
     for (const Question& q : Questions)
         if ((Chosen->SetupFlags & q.Flag) && !q.Ask()) return 0;
     return 1;

@@ -31,7 +31,8 @@ void TextRepeatChar(uint8_t column, uint8_t row, uint8_t character, uint8_t attr
 void TextWriteField(uint8_t column, uint8_t row, const char* text, uint8_t attribute, uint8_t cells) {
     uint16_t cell = CellAt(column, row);
     uint8_t i = 0;
-    for (; i < cells && text[i] != '\0'; ++i) Put(static_cast<uint16_t>(cell + i), static_cast<uint8_t>(text[i]), attribute);
+    for (; i < cells && text[i] != '\0'; ++i)
+        Put(static_cast<uint16_t>(cell + i), static_cast<uint8_t>(text[i]), attribute);
     for (; i < cells; ++i) Put(static_cast<uint16_t>(cell + i), ' ', attribute);
 }
 

@@ -40,8 +40,7 @@ void ScalerResize(PictureScaler* scaler, int width, int height, int sourceWidth,
     scaler->WideRows.assign(static_cast<size_t>(width) * static_cast<size_t>(sourceHeight), 0);
 }
 
-void ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256],
-                  uint8_t* out, int pitch) {
+void ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256], uint8_t* out, int pitch) {
     const size_t width = static_cast<size_t>(scaler->Width);
     for (int y = 0; y < scaler->SourceHeight; ++y) {
         const uint8_t* source = picture + static_cast<size_t>(y) * static_cast<size_t>(scaler->SourceWidth);

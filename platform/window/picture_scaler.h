@@ -24,5 +24,4 @@ void ScalerResize(PictureScaler* scaler, int width, int height, int sourceWidth,
 // A picture of DAC entry numbers, SourceWidth x SourceHeight, through `colours`
 // (32-bit pixels, 8 bits a channel in any order) into `out`, Height rows of Width
 // pixels `pitch` bytes apart.
-void ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256],
-                  uint8_t* out, int pitch);
+void ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256], uint8_t* out, int pitch);

@@ -3,10 +3,10 @@
 // layer's do.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 #include "tests/support/run_program.h"
 
 namespace {

@@ -37,16 +37,16 @@ TEST_F(DosKeysTest, TheUsLayoutGivesCharactersAndKeysWithoutOneGiveZeroThenTheir
         std::vector<int> Read;
     } cases[] = {
         {{0x23, 0xA3, 0x17, 0x97}, {'h', 'i'}},
-        {{0x2A, 0x23, 0xA3, 0xAA, 0x17}, {'H', 'i'}},       // left Shift held for the first
-        {{0x36, 0x03, 0x0B, 0xB6}, {'@', ')'}},             // right Shift, digits
-        {{0x3A, 0xBA, 0x1E, 0x2A, 0x1E, 0xAA}, {'A', 'a'}}, // Caps Lock inverts Shift on letters
-        {{0x1D, 0x2E, 0x9D, 0x2E}, {3, 'c'}},               // Ctrl with a letter
+        {{0x2A, 0x23, 0xA3, 0xAA, 0x17}, {'H', 'i'}},        // left Shift held for the first
+        {{0x36, 0x03, 0x0B, 0xB6}, {'@', ')'}},              // right Shift, digits
+        {{0x3A, 0xBA, 0x1E, 0x2A, 0x1E, 0xAA}, {'A', 'a'}},  // Caps Lock inverts Shift on letters
+        {{0x1D, 0x2E, 0x9D, 0x2E}, {3, 'c'}},                // Ctrl with a letter
         {{0x1C, 0x01, 0x0E, 0x39}, {13, 27, 8, ' '}},
-        {{0x48, 0x50, 0x3B}, {0, 0x48, 0, 0x50, 0, 0x3B}},  // Up, Down, F1
-        {{0x38, 0x4F, 0x48, 0x49, 0xB8}, {189}},            // Alt, keypad 1 8 9
+        {{0x48, 0x50, 0x3B}, {0, 0x48, 0, 0x50, 0, 0x3B}},     // Up, Down, F1
+        {{0x38, 0x4F, 0x48, 0x49, 0xB8}, {189}},               // Alt, keypad 1 8 9
         {{0x38, 0x4F, 0x4C, 0x52, 0x50, 0xB8}, {1502 % 256}},  // the code counts modulo 256
-        {{0x38, 0x1E, 0xB8}, {0, 0x1E}},                    // Alt with a letter
-        {{0xAA, 0x9C, 0x2A}, {}},                            // releases and Shift alone type nothing
+        {{0x38, 0x1E, 0xB8}, {0, 0x1E}},                       // Alt with a letter
+        {{0xAA, 0x9C, 0x2A}, {}},                              // releases and Shift alone type nothing
     };
     for (const Case& c : cases) {
         KeyboardReset();

@@ -63,8 +63,10 @@ TEST_F(TextModeTest, CellsAreNineBySixteenDotsInTheirAttributesColours) {
 
 TEST_F(TextModeTest, BlinkingCharactersShowHalfOfEveryThirtyTwoFrames) {
     Put(0, 0, 0xDB, 0x9E);
-    for (int64_t frame : {0, 15, 32, 47}) EXPECT_EQ(Dots(MonitorPictureAt(frame), 0, 0, 8, 0x0E, 0x01), "#########") << frame;
-    for (int64_t frame : {16, 31, 48}) EXPECT_EQ(Dots(MonitorPictureAt(frame), 0, 0, 8, 0x0E, 0x01), ".........") << frame;
+    for (int64_t frame : {0, 15, 32, 47})
+        EXPECT_EQ(Dots(MonitorPictureAt(frame), 0, 0, 8, 0x0E, 0x01), "#########") << frame;
+    for (int64_t frame : {16, 31, 48})
+        EXPECT_EQ(Dots(MonitorPictureAt(frame), 0, 0, 8, 0x0E, 0x01), ".........") << frame;
 }
 
 TEST_F(TextModeTest, TheCursorBlinksOnLinesThirteenAndFourteenOfItsCell) {

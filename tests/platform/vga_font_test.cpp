@@ -24,7 +24,7 @@ TEST(VgaFont, FontMakerRemakesTheCommittedFileFromDebiansFont) {
 // A PSF 2 font of three glyphs: 'A' and U+2500 (with a sequence that must not
 // count), then U+2588.
 std::vector<uint8_t> SmallPsf2() {
-    std::vector<uint8_t> b = {0x72, 0xB5, 0x4A, 0x86, 0, 0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0,
+    std::vector<uint8_t> b = {0x72, 0xB5, 0x4A, 0x86, 0,  0, 0, 0, 32, 0, 0, 0, 1, 0, 0, 0,
                               3,    0,    0,    0,    16, 0, 0, 0, 16, 0, 0, 0, 8, 0, 0, 0};
     for (int g = 0; g < 3; ++g)
         for (int row = 0; row < 16; ++row) b.push_back(static_cast<uint8_t>(g * 16 + row));

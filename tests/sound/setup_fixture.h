@@ -14,7 +14,9 @@ struct SeenScreen {
     uint16_t CursorCell;         // 2000 or more: parked below the page
 
     uint8_t Char(int column, int row) const { return Cells[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2)]; }
-    uint8_t Attr(int column, int row) const { return Cells[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2 + 1)]; }
+    uint8_t Attr(int column, int row) const {
+        return Cells[static_cast<size_t>(((row - 1) * 80 + column - 1) * 2 + 1)];
+    }
     // The cells from `column` on, `count` of them, as text (code page 437 as Unicode).
     std::string Text(int column, int row, int count) const;
     // The panel's title and the list's items as shown, and the one marked (07h).

@@ -23,8 +23,10 @@ void ExpectRow(const SeenScreen& s, int row, std::vector<Span> runs) {
     for (const Span& r : runs)
         for (int i = 0; i < r.Count; ++i) want[static_cast<size_t>(r.Column + i)] = {r.Char, r.Attr};
     for (int column = 1; column <= 80; ++column) {
-        EXPECT_EQ(s.Char(column, row), want[static_cast<size_t>(column)].first) << "row " << row << " column " << column;
-        EXPECT_EQ(s.Attr(column, row), want[static_cast<size_t>(column)].second) << "row " << row << " column " << column;
+        EXPECT_EQ(s.Char(column, row), want[static_cast<size_t>(column)].first)
+            << "row " << row << " column " << column;
+        EXPECT_EQ(s.Attr(column, row), want[static_cast<size_t>(column)].second)
+            << "row " << row << " column " << column;
     }
 }
 
@@ -44,12 +46,19 @@ TEST_F(SetupTest, TheFrameIsDrawnCellForCell) {
     EXPECT_EQ(s.Char(74, 5), 0xDB);
     EXPECT_EQ(s.Attr(74, 5), 0x78);
     for (int column = 8; column <= 73; ++column) EXPECT_EQ(s.Attr(column, 5), 0x70) << column;  // the menu's title row
-    EXPECT_EQ(s.Text(32, 5, 17), "Select Sound Card");  // from 40 - 17 div 2
-    ExpectRow(s, 6, {{7, 1, 0xDB, 0x7F}, {8, 1, ' ', 0x7F}, {9, 1, 0xDA, 0x78}, {10, 62, 0xC4, 0x78},
-                     {72, 1, 0xBF, 0x7F}, {73, 1, ' ', 0x7F}, {74, 1, 0xDB, 0x78}});
+    EXPECT_EQ(s.Text(32, 5, 17), "Select Sound Card");                                          // from 40 - 17 div 2
+    ExpectRow(s, 6,
+              {{7, 1, 0xDB, 0x7F},
+               {8, 1, ' ', 0x7F},
+               {9, 1, 0xDA, 0x78},
+               {10, 62, 0xC4, 0x78},
+               {72, 1, 0xBF, 0x7F},
+               {73, 1, ' ', 0x7F},
+               {74, 1, 0xDB, 0x78}});
     for (int row = 7; row <= 20; ++row) {
-        std::vector<std::pair<int, std::pair<uint8_t, uint8_t>>> edges = {
-            {7, {0xDB, 0x7F}}, {8, {' ', 0x7F}}, {9, {0xB3, 0x78}}, {72, {0xB3, 0x7F}}, {73, {' ', 0x7F}}, {74, {0xDB, 0x78}}};
+        std::vector<std::pair<int, std::pair<uint8_t, uint8_t>>> edges = {{7, {0xDB, 0x7F}}, {8, {' ', 0x7F}},
+                                                                          {9, {0xB3, 0x78}}, {72, {0xB3, 0x7F}},
+                                                                          {73, {' ', 0x7F}}, {74, {0xDB, 0x78}}};
         for (auto [column, cell] : edges) {
             EXPECT_EQ(s.Char(column, row), cell.first) << row << ", " << column;
             EXPECT_EQ(s.Attr(column, row), cell.second) << row << ", " << column;
@@ -57,8 +66,14 @@ TEST_F(SetupTest, TheFrameIsDrawnCellForCell) {
         for (int column = 1; column <= 6; ++column) EXPECT_EQ(s.Attr(column, row), 0x10);
         for (int column = 75; column <= 80; ++column) EXPECT_EQ(s.Attr(column, row), 0x10);
     }
-    ExpectRow(s, 21, {{7, 1, 0xDB, 0x7F}, {8, 1, ' ', 0x7F}, {9, 1, 0xC0, 0x78}, {10, 62, 0xC4, 0x7F},
-                      {72, 1, 0xD9, 0x7F}, {73, 1, ' ', 0x7F}, {74, 1, 0xDB, 0x78}});
+    ExpectRow(s, 21,
+              {{7, 1, 0xDB, 0x7F},
+               {8, 1, ' ', 0x7F},
+               {9, 1, 0xC0, 0x78},
+               {10, 62, 0xC4, 0x7F},
+               {72, 1, 0xD9, 0x7F},
+               {73, 1, ' ', 0x7F},
+               {74, 1, 0xDB, 0x78}});
     ExpectRow(s, 22, {{7, 1, 0xDF, 0x1F}, {8, 67, 0xDF, 0x18}});
     ExpectRow(s, 23, {});
     std::vector<Span> help;
@@ -107,9 +122,12 @@ TEST_F(SetupTest, EscOnTheCardListLeavesTheDetectedDeviceForSoundInit) {
 }
 
 TEST_F(SetupTest, EachCardAsksWhatItsFlagsLetAUserSet) {
-    const std::vector<std::string> all = {"Select Sound Card", "Select Sound Card I/O Port Address",
-                                          "Select Sound Card IRQ Number", "Select Sound Card DMA Channel Number",
-                                          "Select mixing rate", "Select output mode"};
+    const std::vector<std::string> all = {"Select Sound Card",
+                                          "Select Sound Card I/O Port Address",
+                                          "Select Sound Card IRQ Number",
+                                          "Select Sound Card DMA Channel Number",
+                                          "Select mixing rate",
+                                          "Select output mode"};
     const std::vector<std::string> fourModes = {"8-bit mono", "8-bit stereo", "16-bit mono", "16-bit stereo"};
     struct Case {
         int Item;
@@ -147,7 +165,8 @@ TEST_F(SetupTest, EachCardAsksWhatItsFlagsLetAUserSet) {
 
 TEST_F(SetupTest, APortIsTypedInHexadecimal) {
     // Sound Blaster 2.0, then Other.
-    EXPECT_EQ(Run({Keys("{down}", 7) + "{enter}", Keys("{down}", 6) + "{enter}", "2g0{enter}", "22a{enter}", "{esc}"}), 0);
+    EXPECT_EQ(Run({Keys("{down}", 7) + "{enter}", Keys("{down}", 6) + "{enter}", "2g0{enter}", "22a{enter}", "{esc}"}),
+              0);
     ASSERT_EQ(Screens.size(), 5u);
     EXPECT_EQ(Screens[1].Items(), (std::vector<std::string>{"210h", "220h", "230h", "240h", "250h", "260h", "Other"}));
     EXPECT_EQ(Screens[1].Marked(), "220h");
@@ -167,12 +186,12 @@ TEST_F(SetupTest, APortIsTypedInHexadecimal) {
 
 TEST_F(SetupTest, ARateIsTypedInDecimalUpTo65535) {
     // Sound Blaster 2.0: port, IRQ and DMA as marked, then Other.
-    EXPECT_EQ(Run({Keys("{down}", 7) + "{enter}", "{enter}", "{enter}", "{enter}", "{down}{down}{enter}", "70000{enter}", "123456",
-                   "{bs}{bs}{bs}{bs}{bs}{bs}", "{bs}", "22050{enter}", "{esc}"}),
+    EXPECT_EQ(Run({Keys("{down}", 7) + "{enter}", "{enter}", "{enter}", "{enter}", "{down}{down}{enter}",
+                   "70000{enter}", "123456", "{bs}{bs}{bs}{bs}{bs}{bs}", "{bs}", "22050{enter}", "{esc}"}),
               0);
     ASSERT_EQ(Screens.size(), 11u);
     EXPECT_EQ(Screens[4].Items(), (std::vector<std::string>{"8000Hz", "11025Hz", "16000Hz", "22050Hz", "32000Hz",
-                                                             "38000Hz", "44100Hz", "Other"}));
+                                                            "38000Hz", "44100Hz", "Other"}));
     EXPECT_EQ(Screens[4].Marked(), "44100Hz");
     const int x = 40 - (30 + 3) / 2;
     EXPECT_EQ(Screens[5].Text(x + 2, 11, 30), "Enter Mixing Rate (in DECIMAL)");
@@ -208,12 +227,29 @@ TEST_F(SetupTest, TheEntryBoxIsDrawnCellForCell) {
     promptRow.push_back({0, 1, ' ', 0x38});
     promptRow.push_back({0, 1, 0xDB, 0x38});
     expect(11, promptRow);
-    expect(12, {{0, 1, 0xDB, 0x3B}, {0, 1, ' ', 0x3B}, {0, 1, 0xDA, 0x38}, {0, w - 4, 0xC4, 0x38}, {0, 1, 0xBF, 0x3B},
-                {0, 1, ' ', 0x3B}, {0, 1, 0xDB, 0x38}});
-    expect(13, {{0, 1, 0xDB, 0x3B}, {0, 1, ' ', 0x3B}, {0, 1, 0xB3, 0x38}, {0, 1, '1', 0x30}, {0, 1, '2', 0x30},
-                {0, w - 6, ' ', 0x30}, {0, 1, 0xB3, 0x3B}, {0, 1, ' ', 0x3B}, {0, 1, 0xDB, 0x38}});
-    expect(14, {{0, 1, 0xDB, 0x3B}, {0, 1, ' ', 0x3B}, {0, 1, 0xC0, 0x38}, {0, w - 4, 0xC4, 0x3B}, {0, 1, 0xD9, 0x3B},
-                {0, 1, ' ', 0x3B}, {0, 1, 0xDB, 0x38}});
+    expect(12, {{0, 1, 0xDB, 0x3B},
+                {0, 1, ' ', 0x3B},
+                {0, 1, 0xDA, 0x38},
+                {0, w - 4, 0xC4, 0x38},
+                {0, 1, 0xBF, 0x3B},
+                {0, 1, ' ', 0x3B},
+                {0, 1, 0xDB, 0x38}});
+    expect(13, {{0, 1, 0xDB, 0x3B},
+                {0, 1, ' ', 0x3B},
+                {0, 1, 0xB3, 0x38},
+                {0, 1, '1', 0x30},
+                {0, 1, '2', 0x30},
+                {0, w - 6, ' ', 0x30},
+                {0, 1, 0xB3, 0x3B},
+                {0, 1, ' ', 0x3B},
+                {0, 1, 0xDB, 0x38}});
+    expect(14, {{0, 1, 0xDB, 0x3B},
+                {0, 1, ' ', 0x3B},
+                {0, 1, 0xC0, 0x38},
+                {0, w - 4, 0xC4, 0x3B},
+                {0, 1, 0xD9, 0x3B},
+                {0, 1, ' ', 0x3B},
+                {0, 1, 0xDB, 0x38}});
     expect(15, {{0, 1, 0xDB, 0x3B}, {0, w, 0xDC, 0x38}, {0, 1, 0xDB, 0x38}});
     EXPECT_EQ(Screens[0].CursorCell, 12 * 80 + x + 2) << "just after the empty text";
     EXPECT_EQ(s.CursorCell, 12 * 80 + x + 4) << "just after 12";
@@ -229,8 +265,9 @@ TEST_F(SetupTest, TheMenuScrollsBothWaysAndStopsAtItsEnds) {
         std::vector<std::string> items = s.Items();
         return items.front() + " .. " + items.back() + " marked " + s.Marked();
     };
-    int16_t result = Run({"{up}", Keys("{down}", 13), "{down}", Keys("{down}", 5), "{down}", Keys("{up}", 14), "{enter}"},
-                         [&] { return SetupMenu("Twenty", items.data(), 20, 0); });
+    int16_t result =
+        Run({"{up}", Keys("{down}", 13), "{down}", Keys("{down}", 5), "{down}", Keys("{up}", 14), "{enter}"},
+            [&] { return SetupMenu("Twenty", items.data(), 20, 0); });
     ASSERT_EQ(Screens.size(), 7u);
     EXPECT_EQ(Screens[0].Title(), "Twenty");
     EXPECT_EQ(rows(Screens[0]), "Item 1 .. Item 14 marked Item 1");

@@ -48,11 +48,18 @@ TEST_F(TextPageTest, ACodedStringSetsAttributesAndRepeatsCharacters) {
         std::vector<uint8_t> Coded;  // without its end
         std::string Cells;
     } cases[] = {
-        {{'a', 'b'}, "a07b07 07"},                                        // 07h until told otherwise
+        {{'a', 'b'}, "a07b07 07"},  // 07h until told otherwise
         {{0xFF, 0x1F, 'a', 0xFF, 0x4E, 'b'}, "a1Fb4E 07"},
-        {{0x7F, 3, 0xC4, 'x'}, "\xC4" "07\xC4" "07\xC4" "07x07 07"},      // three of the byte after next
-        {{0xFF, 0x30, 0x7F, 2, 0xFF}, "\xFF" "30\xFF" "30 07"},           // that byte is taken as it is
-        {{'a', 0xFF}, "a07 07"},                                          // codes cut short end the string
+        {{0x7F, 3, 0xC4, 'x'},
+         "\xC4"
+         "07\xC4"
+         "07\xC4"
+         "07x07 07"},  // three of the byte after next
+        {{0xFF, 0x30, 0x7F, 2, 0xFF},
+         "\xFF"
+         "30\xFF"
+         "30 07"},                // that byte is taken as it is
+        {{'a', 0xFF}, "a07 07"},  // codes cut short end the string
         {{'a', 0x7F, 5}, "a07 07"},
     };
     for (const Case& c : cases) {
@@ -72,9 +79,17 @@ TEST_F(TextPageTest, ACodedStringSetsAttributesAndRepeatsCharacters) {
 TEST_F(TextPageTest, PutRepeatAndRectangleGoCellAfterCellAlongThePage) {
     TextPutChar(80, 1, 0xDB, 0x78);
     TextRepeatChar(79, 2, 0xDC, 0x1F, 3);  // runs on into row 3
-    EXPECT_EQ(Cells(80, 1, 1), "\xDB" "78");
-    EXPECT_EQ(Cells(79, 2, 3), "\xDC" "1F\xDC" "1F\xDC" "1F");
-    EXPECT_EQ(Cells(1, 3, 1), "\xDC" "1F");
+    EXPECT_EQ(Cells(80, 1, 1),
+              "\xDB"
+              "78");
+    EXPECT_EQ(Cells(79, 2, 3),
+              "\xDC"
+              "1F\xDC"
+              "1F\xDC"
+              "1F");
+    EXPECT_EQ(Cells(1, 3, 1),
+              "\xDC"
+              "1F");
     TextFillRect(2, 10, 4, 11, 0x30);
     EXPECT_EQ(Cells(1, 10, 5), " 07 30 30 30 07");
     EXPECT_EQ(Cells(1, 11, 5), " 07 30 30 30 07");

@@ -15,8 +15,8 @@ struct Output {
 };
 
 // Scales into an output whose rows are followed by `padding` guard pixels.
-Output Scale(const std::vector<uint8_t>& picture, const uint32_t colours[256], int width,
-             int height, int padding = 0, int sourceWidth = VgaWidth, int sourceHeight = VgaHeight) {
+Output Scale(const std::vector<uint8_t>& picture, const uint32_t colours[256], int width, int height, int padding = 0,
+             int sourceWidth = VgaWidth, int sourceHeight = VgaHeight) {
     Output out{width, height, (width + padding) * 4,
                std::vector<uint32_t>(static_cast<size_t>(width + padding) * height, 0xDEADBEEF)};
     PictureScaler scaler;

@@ -28,9 +28,9 @@ protected:
 };
 
 TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
-    ChildProgram intro(INTRO_PATH, {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
-                                    "SDL_AUDIODRIVER=dummy"},
-                       {"x"});
+    ChildProgram intro(
+        INTRO_PATH,
+        {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, {"x"});
     Window window = 0;
     // Column 60 of a row of the list (past the text of every item), in cells of 9 x 16.
     auto marked = [](const Screenshot& s, int row) { return At(s, 59 * 9 + 4, (row - 1) * 16 + 8) == Black; };

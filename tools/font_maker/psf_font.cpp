@@ -1,8 +1,8 @@
 // Reading a Linux console font (PSF 1 or 2) and picking its code page 437 glyphs.
 #include "tools/font_maker/psf_font.h"
 
-#include <zlib.h>
 #include <cstdio>
+#include <zlib.h>
 #include "platform/code_page_437.h"
 
 namespace {
