@@ -40,7 +40,7 @@ const char16_t CodePage437[256] = {
 };
 // clang-format on
 
-void AppendUtf8(std::string* text, uint8_t code) {
+void CodePage437AppendUtf8(std::string* text, uint8_t code) {
     char32_t c = CodePage437[code];
     if (c < 0x80) {
         text->push_back(static_cast<char>(c));

@@ -7,4 +7,4 @@
 extern const char16_t CodePage437[256];
 
 // Appends the code's character in UTF-8.
-void AppendUtf8(std::string* text, uint8_t code);
+void CodePage437AppendUtf8(std::string* text, uint8_t code);

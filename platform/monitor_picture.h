@@ -21,4 +21,4 @@ MonitorPicture MonitorPictureAt(int64_t frame);
 
 // The text page as text: 25 lines of 80 characters in UTF-8, each ended by "\n"
 // (code page 437 as Unicode; code 0 shows as a space).
-std::string TextPageText();
+std::string MonitorText();

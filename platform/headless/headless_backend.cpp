@@ -62,7 +62,7 @@ void OnFrame(int64_t frame) {
         CannotWrite(path + ".png");
     if (VgaMode() == 0x13) return;
     std::ofstream text(path + ".txt", std::ios::binary);
-    text << TextPageText();
+    text << MonitorText();
     if (!text.flush()) CannotWrite(path + ".txt");
 }
 

@@ -109,7 +109,7 @@ TEST_F(TextModeTest, DosOutputAppearsAtTheCursorAndScrollsThePage) {
     testing::internal::CaptureStdout();
     DosWriteString("Out of conventional memory\nnext");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Out of conventional memory\nnext");
-    std::string text = TextPageText();
+    std::string text = MonitorText();
     EXPECT_EQ(text.substr(23 * 81, 81), "Out of conventional memory" + std::string(54, ' ') + "\n");
     EXPECT_EQ(text.substr(24 * 81, 81), "next" + std::string(76, ' ') + "\n");
     EXPECT_EQ(text[0], ' ');  // the row of the X scrolled away
@@ -119,13 +119,13 @@ TEST_F(TextModeTest, DosOutputAppearsAtTheCursorAndScrollsThePage) {
     testing::internal::CaptureStdout();
     DosWriteString("still on stdout\n");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "still on stdout\n");
-    EXPECT_EQ(TextPageText(), text);
+    EXPECT_EQ(MonitorText(), text);
 }
 
 TEST_F(TextModeTest, ThePageReadsAsTextInUnicode) {
     const uint8_t row[] = {0xDA, 0xC4, 0xBF, 0xB3, 0xDB, 0xDC, 0xDF, 0x00, 0x01, 0x7F, 0x82, 'h', 0xE1};
     for (int i = 0; i < 13; ++i) Put(1, i, row[i], 0x70);
-    std::string text = TextPageText();
+    std::string text = MonitorText();
     std::string second = "┌─┐│█▄▀ ☺⌂éhß" + std::string(67, ' ') + "\n";
     EXPECT_EQ(text.substr(0, 81), std::string(80, ' ') + "\n");
     EXPECT_EQ(text.substr(81, second.size()), second);

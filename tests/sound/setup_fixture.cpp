@@ -75,7 +75,7 @@ void OnFrame(int64_t) {
 
 std::string SeenScreen::Text(int column, int row, int count) const {
     std::string text;
-    for (int i = 0; i < count; ++i) AppendUtf8(&text, Char(column + i, row));
+    for (int i = 0; i < count; ++i) CodePage437AppendUtf8(&text, Char(column + i, row));
     return text;
 }
 
