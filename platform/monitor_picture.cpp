@@ -56,7 +56,8 @@ std::string MonitorText() {
     const uint8_t* page = VgaTextPage();
     std::string text;
     for (int row = 0; row < TextRows; ++row) {
-        for (int column = 0; column < TextColumns; ++column) CodePage437AppendUtf8(&text, page[(row * TextColumns + column) * 2]);
+        for (int column = 0; column < TextColumns; ++column)
+            CodePage437AppendUtf8(&text, page[(row * TextColumns + column) * 2]);
         text += '\n';
     }
     return text;
