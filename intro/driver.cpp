@@ -3,10 +3,13 @@
 #include <cmath>
 #include "graphics/image.h"
 #include "graphics/palette.h"
+#include "intro/presentation_sound.h"
 #include "intro/sprites.h"
+#include "intro/timeline.h"
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 #include "platform/ports.h"
+#include "platform/trace.h"
 #include "platform/video_bios.h"
 #include "sound/sound_layer.h"
 
@@ -15,9 +18,6 @@ uint8_t Flash = 0;
 uint8_t ShownFlash = 0;
 
 namespace {
-constexpr uint16_t KeyboardData = 0x60;
-constexpr uint8_t EscPressed = 1;
-constexpr uint8_t LeftShiftPressed = 42;
 constexpr long double FlashDecay = 0.9L;
 }  // namespace
 
@@ -29,29 +29,39 @@ bool FrameTick() {
         SetGreyRamp(0, Flash);
         ShownFlash = Flash;
     }
+    SoundFramePoll();
     return false;
 }
 
-void StartUp(int argumentCount) {
+void SetFlash(uint8_t level) {
+    Flash = level;
+    Trace("Flash %u", level);
+}
+
+void StartUp() {
     Screen.Width = 320;
     Screen.Height = 200;
     Screen.Pixels = DosSegment(VideoSegment);
     Screen.Transparent = 0;
-    SoundSetupIfAsked(argumentCount);
+    SetUpSound();
     SetUpSprites();
     SetVideoMode(0x13);
     SetGreyRamp(0, 0);
+    StartBackground();
     ShownFlash = 0;
 }
 
 void RunMainLoop() {
     for (;;) {
         ++FrameCount;
+        Trace("FrameCount %d", FrameCount);
+        if (TimelineStep()) return;  // the closing fade has run its course
         if (FrameTick()) return;
     }
 }
 
 void ShutDown() {
+    SoundClose();
     SetVideoMode(0x03);
     DosExit(0);
 }

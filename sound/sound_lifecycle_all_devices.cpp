@@ -6,6 +6,7 @@
 #include "sound/sound_progress.h"
 #include "sound/sound_setup.h"
 
+#include "platform/trace.h"
 #include "soundkit/device_list.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/options.h"
@@ -25,6 +26,7 @@ bool TimerPolling = false;
 }  // namespace
 
 void SoundSetDefaults() {
+    Trace("SoundSetDefaults");
     TimerHooked = false;
     TimerPolling = false;
     SoundDeviceInitialised = false;
@@ -41,6 +43,7 @@ void SoundSetDefaults() {
 }
 
 void SoundDetect() {
+    Trace("SoundDetect");
     SoundCurrentDevice = nullptr;
     for (uint16_t number = 0; number < KitDeviceCount && SoundCurrentDevice == nullptr;
          ++number) {
@@ -54,6 +57,7 @@ void SoundDetect() {
 }
 
 void SoundInit() {
+    Trace("SoundInit");
     if (SoundActive) return;
     SoundActive = true;
 
@@ -92,6 +96,7 @@ void SoundInit() {
 }
 
 void SoundClose() {
+    Trace("SoundClose");
     SoundActive = false;
     if (SoundChannelsOpen) {
         SoundFailClosingOn(SoundCurrentDevice->DeviceCloseChannels());
@@ -114,12 +119,17 @@ void SoundClose() {
     }
 }
 
+// The kit's timer interrupt polls the device.
+void SoundFramePoll() {}
+
 void SoundError(int16_t code) {
+    Trace("SoundError %d", code);
     SoundClose();
     SoundEndWithLine(SoundErrorMessage(code));
 }
 
 void SoundUninitError(int16_t code) {
+    Trace("SoundUninitError %d", code);
     SoundActive = false;
     // The remaining close steps are skipped, but the timer interrupt goes back to
     // its owner: the program is ending, and the kit's handler must not outlive it.

@@ -17,7 +17,7 @@ void HeadlessFrameLoop(benchmark::State& state) {
         HeadlessStart({}, "", {{frames, 0x01}});
         FrameCount = -1;
         Flash = 250;
-        StartUp(0);
+        StartUp();
         state.ResumeTiming();
         RunMainLoop();
     }
