@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "platform/trace.h"
 #include "sound/setup_screen.h"
 #include "sound/sound_config.h"
 #include "sound/sound_layer.h"
@@ -203,10 +204,8 @@ bool AskOutputMode() {
     return true;
 }
 
-}  // namespace
-
-int16_t SoundSetup() {
-    DrawSetupFrame();
+// The card question, then those the card's setup flags ask for, while each is confirmed.
+int16_t AskQuestions() {
     if (!AskCard()) return 0;
     struct Question {
         uint16_t Flag;
@@ -220,4 +219,14 @@ int16_t SoundSetup() {
     for (const Question& q : Questions)
         if ((Chosen->SetupFlags & q.Flag) && !q.Ask()) return 0;
     return 1;
+}
+
+}  // namespace
+
+int16_t SoundSetup() {
+    DrawSetupFrame();
+    int16_t confirmed = AskQuestions();
+    Trace("SoundSetup -> %d device %d type %d port %d irq %d dma %d rate %u mode %u", confirmed, SoundDeviceNumber,
+          SoundCardType, SoundPort, SoundIrq, SoundDma, SoundMixRate, SoundOutputMode);
+    return confirmed;
 }
