@@ -163,6 +163,36 @@ TEST_F(SetupTest, EachCardAsksWhatItsFlagsLetAUserSet) {
     }
 }
 
+TEST_F(SetupTest, EscOnAListCancelsAndKeepsWhatWasAnsweredBefore) {
+    // Sound Blaster 2.0, then Esc on its n-th question; the answers before it stay.
+    struct Case {
+        int Confirmed;
+        int16_t Port, Irq, Dma;
+        uint16_t MixRate;
+    } cases[] = {{0, -1, -1, -1, 44100},
+                 {1, 0x220, -1, -1, 44100},
+                 {2, 0x220, 5, -1, 44100},
+                 {3, 0x220, 5, 1, 44100},
+                 {4, 0x220, 5, 1, 22050}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Confirmed);
+        TearDown();
+        PowerUp("gus,pas,wss,sb");
+        std::vector<std::string> steps = {Keys("{down}", 7) + "{enter}"};
+        for (int i = 0; i < c.Confirmed; ++i) steps.push_back(i == 3 ? "{up}{up}{up}{enter}" : "{enter}");
+        steps.push_back("{esc}");
+        EXPECT_EQ(Run(steps), 0);
+        EXPECT_EQ(StepsTyped, steps.size());
+        EXPECT_EQ(SoundDeviceNumber, 3);
+        EXPECT_EQ(SoundCardType, 3);
+        EXPECT_EQ(SoundPort, c.Port);
+        EXPECT_EQ(SoundIrq, c.Irq);
+        EXPECT_EQ(SoundDma, c.Dma);
+        EXPECT_EQ(SoundMixRate, c.MixRate);
+        EXPECT_EQ(SoundOutputMode, 0);
+    }
+}
+
 TEST_F(SetupTest, APortIsTypedInHexadecimal) {
     // Sound Blaster 2.0, then Other.
     EXPECT_EQ(Run({Keys("{down}", 7) + "{enter}", Keys("{down}", 6) + "{enter}", "2g0{enter}", "22a{enter}", "{esc}"}),
