@@ -24,7 +24,7 @@ void DrawCell(int row, int column, uint8_t character, uint8_t attribute, bool bl
     for (int line = 0; line < TextCellHeight; ++line) {
         uint8_t* out = TextPicture + (row * TextCellHeight + line) * TextWidth + column * TextCellWidth;
         uint16_t dots = static_cast<uint16_t>(VgaFont[character][line] << 1);
-        if (LineGraphics(character)) dots |= dots >> 1 & 1;
+        if (LineGraphics(character)) dots = static_cast<uint16_t>(dots | (dots >> 1 & 1));
         if (line >= cursorFirst && line <= cursorLast) dots = 0x1FF;
         for (int x = 0; x < TextCellWidth; ++x) out[x] = dots & (0x100 >> x) ? foreground : background;
     }

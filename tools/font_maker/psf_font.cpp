@@ -50,8 +50,8 @@ void ReadTable2(const std::vector<uint8_t>& bytes, size_t at, PsfFont* font) {
         }
         size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         if (at + length > bytes.size()) return;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (size_t k = 1; k < length; ++k) c = c << 6 | (bytes[at + k] & 0x3F);
+        char32_t c = char32_t{lead} & (length == 1 ? 0x7Fu : 0x7Fu >> length);
+        for (size_t k = 1; k < length; ++k) c = c << 6 | (char32_t{bytes[at + k]} & 0x3Fu);
         if (!inSequence) font->GlyphOf.emplace(c, glyph);
         at += length;
     }
