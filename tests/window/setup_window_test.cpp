@@ -52,9 +52,10 @@ TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
     ASSERT_TRUE(TypeKeys(Display, window, "Down"));
     EXPECT_TRUE(WaitUntil(5, [&] { return marked(TakeScreenshot(Display.Connection(), window), 8); }))
         << "Down did not move the mark";
-    // No Sound, the last of 11: the show starts in mode 13h, black at first.
+    // No Sound, the last of 11: the show starts in mode 13h, whose grey ramp has no blue.
     ASSERT_TRUE(TypeKeys(Display, window, "Down Down Down Down Down Down Down Down Down Return"));
-    EXPECT_TRUE(WaitUntil(10, [&] { return TakeScreenshot(Display.Connection(), window).At(4, 4) == Black; }))
+    auto grey = [](uint32_t c) { return (c >> 16) == (c & 0xFF) && (c >> 8 & 0xFF) == (c & 0xFF); };
+    EXPECT_TRUE(WaitUntil(10, [&] { return grey(TakeScreenshot(Display.Connection(), window).At(4, 4)); }))
         << "the show did not start";
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
     int code = -1;
