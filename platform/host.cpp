@@ -13,7 +13,9 @@
 #include "platform/keyboard.h"
 #include "platform/ports.h"
 #include "platform/program_heap.h"
+#include "platform/shown_value.h"
 #include "platform/sound/sound_host.h"
+#include "platform/sound/wav_writer.h"
 #include "platform/stop_signals.h"
 #include "platform/vga.h"
 #include "platform/window/window_backend.h"
@@ -22,19 +24,20 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& reason) {
     std::fprintf(stderr, "retrace: %s\n", reason.c_str());
-    DosExit(2);  // closes whatever had started already
+    WavDiscard();  // a run that never started replaces no earlier recording
+    DosExit(2);    // closes whatever had started already
 }
 
 void MakeDirectory(const std::string& path) {
-    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) Refuse("RETRACE_CAPTURE_DIR: cannot create '" + path + "'");
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) Refuse("RETRACE_CAPTURE_DIR: cannot create " + ShownValue(path));
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) Refuse("RETRACE_CAPTURE_DIR: '" + path + "' is not a folder");
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) Refuse("RETRACE_CAPTURE_DIR: " + ShownValue(path) + " is not a folder");
 }
 
 }  // namespace
 
-void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
-    ClockReset(virtualTime);
+void PlatformReset(bool virtualTime, uint32_t dosKilobytes, Nanoseconds clockStart) {
+    ClockReset(virtualTime, clockStart);
     DosMemoryReset(dosKilobytes);
     HeapReset();
     PortsReset();
@@ -42,20 +45,36 @@ void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
     KeyboardEvent(0);
 }
 
-void PlatformStart(int, char**) {
+namespace {
+
+// What every program on the PC starts with: stop signals, settings, power-on state,
+// sound cards and WAV file.
+HostSettings StartPc() {
+    InstallStopSignals();
     HostSettings settings;
     std::string error;
     if (!ReadHostSettings(&settings, &error)) Refuse(error);
-
     PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
-
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), settings.Headless, &error))
         Refuse(error);
+    return settings;
+}
+
+}  // namespace
+
+void PlatformStartWithoutDisplay() {
+    StartPc();
+    StopIfRequested();  // a signal during start-up
+}
+
+void PlatformStart(int, char**) {
+    HostSettings settings = StartPc();
+    std::string error;
     if (settings.Headless) {
         if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
         HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys);
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);
     }
-    InstallStopSignals();
+    StopIfRequested();  // a signal during start-up
 }

@@ -1,0 +1,7 @@
+// Noticing that the window's X server went away.
+#pragma once
+
+// Xlib's own handler for a lost connection prints several lines and calls exit(),
+// past the PC's clean-up; from now on `onLost` runs instead, on the thread that
+// found the loss. It must not return, nor talk to the display.
+void WatchForLostX11Display(void (*onLost)());
