@@ -1,5 +1,6 @@
 #include "platform/stop_signals.h"
 
+#include <pthread.h>
 #include <csignal>
 #include <thread>
 #include "platform/dos_exit.h"
@@ -15,6 +16,7 @@ void OnStopSignal(int signal) {
     if (!StopSignal) StopSignal = signal;
 }
 
+// Caught, and unblocked should the process have been started with it blocked.
 void CatchUnlessIgnored(int signal) {
     struct sigaction old {};
     if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
@@ -23,6 +25,10 @@ void CatchUnlessIgnored(int signal) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(signal, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 }  // namespace

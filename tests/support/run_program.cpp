@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,
                       const std::map<std::string, std::string>& environment, int timeoutSeconds) {
@@ -57,5 +59,57 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
+    return run;
+}
+
+RunningProgram StartProgram(const std::string& path, const std::vector<std::string>& args,
+                            const std::map<std::string, std::string>& environment,
+                            const std::vector<int>& blocked, const std::vector<int>& ignored) {
+    static int started = 0;
+    RunningProgram program;
+    program.StderrPath = "/tmp/retrace-stderr-" + std::to_string(getpid()) + "-" + std::to_string(++started);
+    // Blocked from before the fork, so that one sent as soon as this returns waits.
+    sigset_t mask, old;
+    sigemptyset(&mask);
+    for (int s : blocked) sigaddset(&mask, s);
+    pthread_sigmask(SIG_BLOCK, &mask, &old);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int err = open(program.StderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(err, 2);
+        dup2(null, 1);
+        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+        for (int s : ignored) signal(s, SIG_IGN);
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    program.Pid = pid;
+    return program;
+}
+
+ProgramRun WaitForProgram(RunningProgram* program, double timeoutSeconds) {
+    ProgramRun run;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    int status = 0;
+    while (waitpid(program->Pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(program->Pid, SIGKILL);
+            waitpid(program->Pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    program->Pid = -1;
+    if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.Signal = WTERMSIG(status);
+    std::ifstream err(program->StderrPath, std::ios::binary);
+    run.Stderr.assign(std::istreambuf_iterator<char>(err), {});
+    unlink(program->StderrPath.c_str());
     return run;
 }
