@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
+// Present in sanitizer builds only. LeakSanitizer looks at the heap from exit(),
+// which _Exit skips, so the exit asks it to look first.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 namespace {
 std::vector<void (*)()>& Cleanups() {
     static std::vector<void (*)()> list;
@@ -35,5 +39,6 @@ void DosExit(uint8_t code) {
     }
     if (code == 0 && HostFailed()) code = 2;
     std::fflush(nullptr);
+    if (__lsan_do_leak_check) __lsan_do_leak_check();
     std::_Exit(code);
 }

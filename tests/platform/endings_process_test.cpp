@@ -11,6 +11,8 @@
 #include <thread>
 #include "tests/support/run_program.h"
 
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -248,6 +250,18 @@ TEST(RunEndings, AnyValueOfASettingGetsOneShortLineOfOurs) {
 TEST(RunEndings, APressAndReleaseInOneFrameAreBothSeen) {
     ProgramRun run = RunProgram(ENDING_PROBE, {}, {{"RETRACE_BACKEND", "headless"}, {"RETRACE_KEYS", "esc@50-50"}}, 20);
     EXPECT_EQ(run.ExitCode, 0) << "the press was lost";
+}
+
+// The exit ends with _Exit, which LeakSanitizer would never see.
+TEST(RunEndings, TheSanitizerBuildChecksForLeaksAtTheExit) {
+    if (!__lsan_do_leak_check) GTEST_SKIP() << "not a sanitizer build";
+    Settings environment{{"RETRACE_BACKEND", "headless"}, {"RETRACE_KEYS", "esc@5"}};
+    ProgramRun clean = RunProgram(ENDING_PROBE, {}, environment);
+    EXPECT_EQ(clean.ExitCode, 0) << clean.Stderr;
+    ProgramRun leaking = RunProgram(ENDING_PROBE, {"leak"}, environment);
+    EXPECT_NE(leaking.ExitCode, 0);
+    EXPECT_NE(leaking.Stderr.find("LeakSanitizer: detected memory leaks"), std::string::npos) << leaking.Stderr;
+    EXPECT_NE(leaking.Stderr.find("4096 byte(s) leaked"), std::string::npos) << leaking.Stderr;
 }
 
 }  // namespace
