@@ -176,26 +176,29 @@ void OnFrame(int64_t frame) {
     Present();
 }
 
-[[noreturn]] void OnDisplayLost() {
-    DisplayLost = true;
-    HostFailure("the display went away (the X server closed the connection)");
-    DosExit(2);
-}
-
 // Libraries under SDL print their own lines while it looks for a display (Wayland's
 // about XDG_RUNTIME_DIR, Xlib's about authorisation); the one line is ours.
-int QuietStderr() {
-    int saved = dup(2);
+int SavedStderr = -1;
+
+void QuietStderr() {
+    SavedStderr = dup(2);
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && null >= 0) dup2(null, 2);
+    if (SavedStderr >= 0 && null >= 0) dup2(null, 2);
     if (null >= 0) close(null);
-    return saved;
 }
 
-void RestoreStderr(int saved) {
-    if (saved < 0) return;
-    dup2(saved, 2);
-    close(saved);
+void RestoreStderr() {
+    if (SavedStderr < 0) return;
+    dup2(SavedStderr, 2);
+    close(SavedStderr);
+    SavedStderr = -1;
+}
+
+[[noreturn]] void OnDisplayLost() {
+    DisplayLost = true;
+    RestoreStderr();  // lost while the window was being made
+    HostFailure("the display went away (the X server closed the connection)");
+    DosExit(2);
 }
 
 // The displays the environment names, none of which answered.
@@ -223,7 +226,6 @@ bool OpenWindow(int scale, std::string* error) {
         *error = NoDisplay();
         return false;
     }
-    if (driver == "x11") WatchForLostX11Display(OnDisplayLost);
     constexpr int ShownHeight = VgaWidth * 3 / 4;
     Window = SDL_CreateWindow("Retrace", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               VgaWidth * scale, ShownHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -248,9 +250,10 @@ bool WindowStart(int scale, std::string* error) {
         *error = NoDisplay();
         return false;
     }
-    int saved = QuietStderr();
+    WatchForLostX11Display(OnDisplayLost);
+    QuietStderr();
     bool opened = OpenWindow(scale, error);
-    RestoreStderr(saved);
+    RestoreStderr();
     if (!opened) return false;
     SDL_StopTextInput();
     AtDosExit(CloseWindow);

@@ -12,17 +12,6 @@
 #include "platform/ports.h"
 #include "platform/video_bios.h"
 
-namespace {
-
-void WaitRetrace() {
-    while ((ReadPort(0x3DA) & 0x08) == 0) {
-    }
-    while ((ReadPort(0x3DA) & 0x08) != 0) {
-    }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     PlatformStart(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "leak") == 0) {
@@ -41,6 +30,8 @@ int main(int argc, char** argv) {
             FarByte(video, static_cast<uint16_t>(row * 320 + i)) = static_cast<uint8_t>(noise >> 24);
         }
         if (ReadPort(0x60) == ScanEsc) DosExit(0);
-        WaitRetrace();
+        // On to the next retrace: a repeated read waits for the bit to change.
+        while ((ReadPort(0x3DA) & 0x08) == 0) {
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 #include "tests/support/run_program.h"
+#include "tests/support/whole_files.h"
 
 extern "C" void __lsan_do_leak_check() __attribute__((weak));
 
@@ -21,27 +22,6 @@ using Settings = std::map<std::string, std::string>;
 std::string Contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-uint32_t Le32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
-    return v;
-}
-
-// A 16-bit stereo PCM WAV whose sizes say what the file holds.
-bool WholeWav(const fs::path& path) {
-    std::string s = Contents(path);
-    return s.size() >= 44 && s.compare(0, 4, "RIFF") == 0 && Le32(s, 4) == s.size() - 8 &&
-           s.compare(8, 8, "WAVEfmt ") == 0 && Le32(s, 16) == 16 && Le32(s, 20) == 0x00020001 &&
-           s.compare(36, 4, "data") == 0 && Le32(s, 40) == s.size() - 44;
-}
-
-// A PNG from its signature to its end chunk.
-bool WholePng(const fs::path& path) {
-    std::string s = Contents(path);
-    const std::string end("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-    return s.size() > 20 && s.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0 && s.compare(s.size() - 12, 12, end) == 0;
 }
 
 // A fresh folder for a run's files; names and checks what the run left in it.
@@ -65,7 +45,8 @@ public:
     // Every file is whole under its final name and nothing else is left.
     void ExpectOnlyWholeFiles(const std::string& context) const {
         for (const std::string& name : Names()) {
-            bool whole = name.ends_with(".wav") ? WholeWav(Path_ / name) : name.ends_with(".png") && WholePng(Path_ / name);
+            std::string path = (Path_ / name).string();
+            bool whole = name.ends_with(".wav") ? WholeWav(path) : name.ends_with(".png") && WholePng(path);
             EXPECT_TRUE(whole) << context << ": " << name;
         }
     }

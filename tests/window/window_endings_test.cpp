@@ -5,27 +5,14 @@
 #include <signal.h>
 #include <unistd.h>
 #include <filesystem>
-#include <fstream>
 
 #include "tests/support/run_program.h"
+#include "tests/support/whole_files.h"
 #include "tests/window/x_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A 16-bit stereo PCM WAV whose sizes say what the file holds (data size checked).
-bool WholeWav(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string s(std::istreambuf_iterator<char>(in), {});
-    auto le32 = [&](size_t at) {
-        uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(s[at + i])) << (8 * i);
-        return v;
-    };
-    return s.size() >= 44 && s.compare(0, 4, "RIFF") == 0 && le32(4) == s.size() - 8 &&
-           s.compare(36, 4, "data") == 0 && le32(40) == s.size() - 44;
-}
 
 class WindowEndingTest : public testing::Test {
 protected:
@@ -66,7 +53,7 @@ TEST_F(WindowEndingTest, EveryStopSignalEndsTheRunThroughTheCleanExitFromStartUp
             EXPECT_EQ(run.Signal, 0) << context << ": ended by the signal itself, past the clean-up";
             EXPECT_EQ(run.ExitCode, 128 + signal) << context;
             EXPECT_EQ(run.Stderr, "") << context;
-            EXPECT_TRUE(WholeWav(Wav)) << context;
+            EXPECT_TRUE(WholeWav(Wav.string())) << context;
         }
     }
 }
@@ -79,7 +66,7 @@ TEST_F(WindowEndingTest, TheXServerGoingAwayEndsTheRunThroughTheCleanExitWithOne
     EXPECT_EQ(run.Signal, 0);
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Stderr, "retrace: the display went away (the X server closed the connection)\n");
-    EXPECT_TRUE(WholeWav(Wav));
+    EXPECT_TRUE(WholeWav(Wav.string()));
 }
 
 }  // namespace
