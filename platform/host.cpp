@@ -1,24 +1,19 @@
-#include "platform/host.h"
+#include "platform/platform_start.h"
 
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "platform/clock.h"
 #include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
+#include "platform/host.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host_settings.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/ports.h"
-#include "platform/program_heap.h"
 #include "platform/shown_value.h"
 #include "platform/sound/sound_host.h"
 #include "platform/sound/wav_writer.h"
 #include "platform/stop_signals.h"
-#include "platform/vga.h"
+#include "platform/window/window_audio.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -35,20 +30,6 @@ void MakeDirectory(const std::string& path) {
     if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) Refuse("RETRACE_CAPTURE_DIR: " + ShownValue(path) + " is not a folder");
 }
 
-}  // namespace
-
-void PlatformReset(bool virtualTime, uint32_t dosKilobytes, Nanoseconds clockStart) {
-    ClockReset(virtualTime, clockStart);
-    InterruptsReset();
-    DosMemoryReset(dosKilobytes);
-    HeapReset();
-    PortsReset();
-    VgaReset();
-    KeyboardEvent(0);
-}
-
-namespace {
-
 // What every program on the PC starts with: stop signals, settings, power-on state,
 // sound cards and WAV file.
 HostSettings StartPc() {
@@ -64,11 +45,6 @@ HostSettings StartPc() {
 
 }  // namespace
 
-void PlatformStartWithoutDisplay() {
-    StartPc();
-    StopIfRequested();  // a signal during start-up
-}
-
 void PlatformStart(int, char**) {
     HostSettings settings = StartPc();
     std::string error;
@@ -78,5 +54,11 @@ void PlatformStart(int, char**) {
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);
     }
+    StopIfRequested();  // a signal during start-up
+}
+
+void PlatformStartWithoutDisplay() {
+    HostSettings settings = StartPc();
+    if (!settings.Headless) WindowAudioInstall();
     StopIfRequested();  // a signal during start-up
 }

@@ -16,6 +16,7 @@
 #include "platform/window/key_map.h"
 #include "platform/window/picture_layout.h"
 #include "platform/window/picture_scaler.h"
+#include "platform/window/window_audio.h"
 
 namespace {
 
@@ -258,6 +259,7 @@ bool WindowStart(int scale, std::string* error) {
     SDL_StopTextInput();
     AtDosExit(CloseWindow);
     VgaSetFrameHook(OnFrame);
+    WindowAudioInstall();
     Present();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
 #include "platform/host.h"
 #include "platform/ports.h"
 #include "platform/vga.h"

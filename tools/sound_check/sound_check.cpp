@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
-#include "platform/host.h"
+#include "platform/platform_start.h"
 #include "platform/shown_value.h"
 #include "platform/stop_signals.h"
 #include "sound/channel.h"
