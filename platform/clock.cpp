@@ -6,7 +6,6 @@
 #include <ctime>
 #include <thread>
 #include "platform/dos_exit.h"
-#include "platform/stop_signals.h"
 
 namespace {
 
@@ -31,8 +30,8 @@ void SleepUntilReal(Nanoseconds when) {
     auto sinceEpoch = target.time_since_epoch();
     ts.tv_sec = static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count());
     ts.tv_nsec = static_cast<long>((sinceEpoch - std::chrono::seconds(ts.tv_sec)).count());
-    // A signal cuts the sleep short; one that ends the run ends it now (main thread).
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) StopIfRequested();
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
+    }
 }
 
 void RunPeriodicThread(Periodic* slot) {
@@ -74,7 +73,6 @@ Nanoseconds ClockNow() {
 bool ClockIsVirtual() { return IsVirtual; }
 
 void ClockWaitUntil(Nanoseconds when) {
-    StopIfRequested();
     if (!IsVirtual) {
         SleepUntilReal(when);
         return;

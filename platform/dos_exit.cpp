@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include "platform/trace.h"
 
 // Present in sanitizer builds only. LeakSanitizer looks at the heap from exit(),
 // which _Exit skips, so the exit asks it to look first.
@@ -31,12 +32,14 @@ bool DosExitStarted() { return Started.load(); }
 
 void DosExit(uint8_t code) {
     Started.store(true);
+    Trace("DosExit %d", code);
     auto& list = Cleanups();
     while (!list.empty()) {
         void (*cleanup)() = list.back();
         list.pop_back();
         cleanup();
     }
+    TraceFinish();
     if (code == 0 && HostFailed()) code = 2;
     std::fflush(nullptr);
     if (__lsan_do_leak_check) __lsan_do_leak_check();

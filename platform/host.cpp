@@ -13,6 +13,7 @@
 #include "platform/sound/sound_host.h"
 #include "platform/sound/wav_writer.h"
 #include "platform/stop_signals.h"
+#include "platform/trace.h"
 #include "platform/window/window_audio.h"
 #include "platform/window/window_backend.h"
 
@@ -38,6 +39,8 @@ HostSettings StartPc() {
     std::string error;
     if (!ReadHostSettings(&settings, &error)) Refuse(error);
     PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
+    if (!settings.TracePath.empty() && !TraceOpen(settings.TracePath))
+        Refuse("RETRACE_TRACE: cannot write " + ShownValue(settings.TracePath));
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), settings.Headless, &error))
         Refuse(error);
     return settings;

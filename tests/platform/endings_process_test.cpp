@@ -42,11 +42,12 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // Every file is whole under its final name and nothing else is left.
+    // Every WAV and PNG is whole under its final name, and no temporary file is left.
     void ExpectOnlyWholeFiles(const std::string& context) const {
         for (const std::string& name : Names()) {
             std::string path = (Path_ / name).string();
-            bool whole = name.ends_with(".wav") ? WholeWav(path) : name.ends_with(".png") && WholePng(path);
+            EXPECT_FALSE(name.ends_with(".part")) << context << ": " << name;
+            bool whole = name.ends_with(".wav") ? WholeWav(path) : !name.ends_with(".png") || WholePng(path);
             EXPECT_TRUE(whole) << context << ": " << name;
         }
     }
@@ -109,7 +110,7 @@ TEST(RunEndings, EveryStopSignalEndsTheRunThroughTheCleanExitAtStartUpAndMidRun)
 }
 
 TEST(RunEndings, ASignalStartedIgnoredStaysIgnored) {
-    RunningProgram running = StartProgram(INTRO_PATH, {}, {{"RETRACE_BACKEND", "headless"}}, {}, {SIGHUP});
+    RunningProgram running = StartProgram(ENDING_PROBE, {}, {{"RETRACE_BACKEND", "headless"}}, {}, {SIGHUP});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(running.Pid, SIGHUP);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -138,17 +139,20 @@ TEST(RunEndings, AFullDiskIsReportedInOneLineWithCodeTwoAndLeavesOnlyWholeFiles)
         std::string Path;
         std::vector<std::string> Args;
         Settings Environment;
-        const char* Setting;
+        const char* Variable;  // names a file or folder in the run's folder
+        const char* File;
+        const char* Setting;   // the one the line names
     } cases[] = {
-        {"sound", SOUND_CHECK, {"--card", "sb", "--seconds", "60"}, {{"RETRACE_BACKEND", "headless"}}, "RETRACE_WAV"},
-        {"pictures", ENDING_PROBE, {}, {{"RETRACE_BACKEND", "headless"}, {"RETRACE_CAPTURE", "all"}},
+        {"sound", SOUND_CHECK, {"--card", "sb", "--seconds", "60"}, {}, "RETRACE_WAV", "run.wav", "RETRACE_WAV"},
+        {"pictures", ENDING_PROBE, {}, {{"RETRACE_CAPTURE", "all"}}, "RETRACE_CAPTURE_DIR", "capture",
          "RETRACE_CAPTURE"},
+        {"trace", INTRO_PATH, {}, {}, "RETRACE_TRACE", "trace.txt", "RETRACE_TRACE"},
     };
     for (const Case& c : cases) {
         RunFolder folder("full");
         Settings environment = c.Environment;
-        environment["RETRACE_WAV"] = folder / "run.wav";
-        environment["RETRACE_CAPTURE_DIR"] = folder / "capture";
+        environment["RETRACE_BACKEND"] = "headless";
+        environment[c.Variable] = folder / c.File;
         std::vector<std::string> args{"--fsize=100000", c.Path};
         args.insert(args.end(), c.Args.begin(), c.Args.end());
         ProgramRun run = RunProgram("/usr/bin/prlimit", args, environment, 30);
@@ -166,20 +170,25 @@ TEST(RunEndings, WhatWouldBlockOrIsNoFileIsRefusedInOneLine) {
     ASSERT_EQ(mkfifo((folder / "fifo.wav").c_str(), 0600), 0);
     fs::create_directories(folder / "capture");
     ASSERT_EQ(mkfifo((folder / "capture/frame-000002.png").c_str(), 0600), 0);
-    const Settings cases[] = {
-        {{"RETRACE_WAV", folder / "fifo.wav"}},
-        {{"RETRACE_WAV", "/dev/full"}},
-        {{"RETRACE_WAV", folder / "capture"}},
-        {{"RETRACE_CAPTURE", "all"}, {"RETRACE_CAPTURE_DIR", folder / "capture"}},
+    struct Case {
+        Settings Environment;
+        const char* Said;
+    } cases[] = {
+        {{{"RETRACE_WAV", folder / "fifo.wav"}}, "is not a regular file"},
+        {{{"RETRACE_WAV", "/dev/full"}}, "is not a regular file"},
+        {{{"RETRACE_WAV", folder / "capture"}}, "is not a regular file"},
+        {{{"RETRACE_CAPTURE", "all"}, {"RETRACE_CAPTURE_DIR", folder / "capture"}}, "is not a regular file"},
+        // A stream, not a file written whole: a FIFO is fine while something reads it.
+        {{{"RETRACE_TRACE", folder / "fifo.wav"}}, "RETRACE_TRACE: cannot write"},
     };
-    for (Settings environment : cases) {
-        std::string context = environment.begin()->second;
-        environment["RETRACE_BACKEND"] = "headless";
-        environment["RETRACE_KEYS"] = "esc@10";
-        ProgramRun run = RunProgram(ENDING_PROBE, {}, environment, 10);
+    for (Case& c : cases) {
+        std::string context = c.Environment.begin()->second;
+        c.Environment["RETRACE_BACKEND"] = "headless";
+        c.Environment["RETRACE_KEYS"] = "esc@10";
+        ProgramRun run = RunProgram(ENDING_PROBE, {}, c.Environment, 10);
         EXPECT_EQ(run.ExitCode, 2) << context;
         ExpectOneLine(run, context);
-        EXPECT_NE(run.Stderr.find("is not a regular file"), std::string::npos) << run.Stderr;
+        EXPECT_NE(run.Stderr.find(c.Said), std::string::npos) << run.Stderr;
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"capture/frame-000000.png", "capture/frame-000001.png",
                                                         "capture/frame-000002.png", "fifo.wav"}));

@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
     int steps = static_cast<int>(options.Seconds * 4);
     for (int n = 1; n <= steps; ++n) {
         ClockWaitUntil(start + n * step);
+        StopIfRequested();  // between two sound calls, as the intro's polls are
         uint16_t position = ChannelPosition(0);
         std::printf("%5.2f s  position %5u", n * 0.25, position);
         if (rateVisible) std::printf("  about %5u bytes/s", (position + length - last) % length * 4);
