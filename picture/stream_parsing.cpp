@@ -3,6 +3,7 @@
 #include "picture/byte_source.h"
 #include "picture/decoding_tables.h"
 #include "picture/jpeg_decoder.h"
+#include "picture/row_sink.h"
 #include "picture/stream_refusal.h"
 
 uint16_t ReadWord() {
@@ -245,4 +246,7 @@ void StartScan() {
     uint32_t mcuWidth = 8u * Decoder.LargestH;
     Decoder.McuRows = static_cast<uint16_t>((Decoder.Height + mcuHeight - 1) / mcuHeight);
     Decoder.McusPerRow = static_cast<uint16_t>((Decoder.Width + mcuWidth - 1) / mcuWidth);
+    if (Decoder.McusPerRow > BlockRowBlocks) {
+        RefuseStream("picture wider than the block row buffer holds");
+    }
 }
