@@ -1,5 +1,5 @@
 #include "intro/driver.h"
-#include "picture/row_sink.h"
+#include "picture/decode_jpeg.h"
 #include "platform/host.h"
 
 int main(int argc, char** argv) {

@@ -1,10 +1,10 @@
-#include "picture/stream_parsing.h"
+#include "picture/internal/stream_parsing.h"
 
-#include "picture/byte_source.h"
-#include "picture/decoding_tables.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/row_sink.h"
-#include "picture/stream_refusal.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/decoding_tables.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/row_sink.h"
+#include "picture/internal/stream_refusal.h"
 
 uint16_t ReadWord() {
     uint8_t b[2];

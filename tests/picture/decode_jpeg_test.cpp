@@ -1,11 +1,11 @@
 #include <cstring>
 #include <string>
 
-#include "picture/byte_source.h"
 #include "picture/decode_jpeg.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/row_sink.h"
-#include "picture/stream_refusal.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/row_sink.h"
+#include "picture/internal/stream_refusal.h"
 #include "picture_test_support.h"
 
 namespace {

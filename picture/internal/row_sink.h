@@ -13,7 +13,3 @@ FarPtr RowAddress(uint16_t row);
 extern FarPtr BlockRowBuffer;
 // Blocks it holds: a picture at most 8192 pixels wide.
 constexpr uint16_t BlockRowBlocks = 1024;
-
-// At program start: installs RowAddress and takes the block row buffer from DOS.
-// A refusal by DOS ends the program with exit code 0.
-void InitPictureDecoding();
