@@ -37,7 +37,7 @@ void StartUp() {
     Screen.Pixels = DosSegment(VideoSegment);
     Screen.Transparent = 0;
     SetUpSprites();
-    SetVideoMode(0x13);
+    SetVideoMode(GraphicsMode13h);
     SetGreyRamp(0, 0);
     ShownFlash = 0;
 }
@@ -50,6 +50,6 @@ void RunMainLoop() {
 }
 
 void ShutDown() {
-    SetVideoMode(0x03);
+    SetVideoMode(TextMode03h);
     DosExit(0);
 }

@@ -12,7 +12,6 @@
 #include "graphics/quad.h"
 #include "intro/driver.h"
 #include "picture/decode_jpeg.h"
-#include "picture/row_sink.h"
 #include "platform/dos_memory.h"
 #include "platform/host.h"
 #include "platform/video_bios.h"
@@ -49,7 +48,7 @@ protected:
         FrameCount = 0;
         Screen = Image{320, 200, DosSegment(VideoSegment), 0};
         SetUpSprites();
-        SetVideoMode(0x13);
+        SetVideoMode(GraphicsMode13h);
     }
 };
 

@@ -39,7 +39,7 @@ void WaitRetrace() {
 
 int main(int argc, char** argv) {
     PlatformStart(argc, argv);
-    SetVideoMode(0x13);
+    SetVideoMode(GraphicsMode13h);
     WritePort(0x3C8, 0);
     for (const auto& entry : Palette)
         for (uint8_t component : entry) WritePort(0x3C9, component);
