@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <chrono>
-#include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include "tests/support/run_program.h"
 
 namespace {
 
-std::map<std::string, std::string> Headless(std::map<std::string, std::string> more = {}) {
+ProgramSettings Headless(ProgramSettings more = {}) {
     more.try_emplace("RETRACE_BACKEND", "headless");
     return more;
 }
@@ -71,7 +68,7 @@ TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
     } cases[] = {{"RETRACE_BACKEND", "tty"},    {"RETRACE_SCALE", "0"},   {"RETRACE_SCALE", "3x"},
                  {"RETRACE_DOS_MEMORY", "9999"}, {"RETRACE_KEYS", "esc"}, {"RETRACE_CAPTURE", "x"}};
     for (const Case& c : cases) {
-        std::map<std::string, std::string> setting;
+        ProgramSettings setting;
         setting[c.Name] = c.Value;
         ProgramRun run = RunProgram(INTRO_PATH, {}, Headless(setting));
         EXPECT_EQ(run.ExitCode, 2) << c.Name << "=" << c.Value;
@@ -82,17 +79,12 @@ TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
 }
 
 TEST(Program, ATerminationRequestEndsItThroughTheCleanExit) {
-    std::string backend = "RETRACE_BACKEND=headless";
-    char* argv[] = {const_cast<char*>(INTRO_PATH), nullptr};
-    char* envp[] = {backend.data(), nullptr};
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, INTRO_PATH, nullptr, nullptr, argv, envp), 0);
+    RunningProgram intro(INTRO_PATH, {}, Headless());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, without the clean-up";
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    kill(intro.Pid(), SIGTERM);
+    ProgramRun run = intro.Finish(10);
+    EXPECT_EQ(run.Signal, 0) << "ended by the signal itself, without the clean-up";
+    EXPECT_EQ(run.ExitCode, 128 + SIGTERM);
 }
 
 TEST(Program, TheWindowWithoutADisplayIsRefusedClearly) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/run_program.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -20,17 +21,16 @@ protected:
 };
 
 TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
-    ChildProgram intro(GetParam(), {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
-                                    "SDL_AUDIODRIVER=dummy"});
+    RunningProgram intro(GetParam(), {},
+                         {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
+                          {"SDL_AUDIODRIVER", "dummy"}});
     Window window = 0;
     ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
-    double cpuBefore = intro.CpuSeconds();
+    double cpuBefore = CpuSeconds(intro.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LT(intro.CpuSeconds() - cpuBefore, 0.5) << "waiting for the display should not use up a core";
+    EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for the display should not use up a core";
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
-    int code = -1;
-    ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after Esc";
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, IntroWindowTest, testing::Values(INTRO_PATH, INTRO_GUS_PATH));
