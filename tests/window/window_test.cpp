@@ -89,7 +89,7 @@ protected:
 };
 
 TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
-    RunningProgram probe(WINDOW_PROBE, {}, Settings());
+    RunningProgram probe(PICTURE_PROBE, {}, Settings());
     Window window = StartProbe(probe);
     ASSERT_NE(window, 0u);
     Screenshot shot = TakeScreenshot(Display.Connection(), window);
@@ -137,7 +137,7 @@ TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsWithCodeZero) {
-    RunningProgram probe(WINDOW_PROBE, {}, Settings());
+    RunningProgram probe(PICTURE_PROBE, {}, Settings());
     Window window = StartProbe(probe);
     ASSERT_NE(window, 0u);
     RequestClose(Display.Connection(), window);
@@ -145,7 +145,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsWithCodeZero) {
 }
 
 TEST(WindowStartTest, WithoutADisplayTheProgramRefusesWithCodeTwo) {
-    ProgramRun run = RunProgram(WINDOW_PROBE, {},
+    ProgramRun run = RunProgram(PICTURE_PROBE, {},
                                 {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"RETRACE_BACKEND", "window"},
                                  {"SDL_VIDEODRIVER", "x11"}},
                                 10);

@@ -1,5 +1,5 @@
-// A small program on the emulated PC for the window tests: mode 13h, a known
-// picture and palette, then the frame loop until Esc.
+// A small program on the emulated PC for the window and capture tests: mode 13h, a
+// known picture and palette, then the frame loop until Esc.
 //
 // Picture (palette entries): rows 0..9 entry 1 (a band that shows the 4:3 stretch);
 // below, quarters of entries 2 (top left), 3 (top right), 4 (bottom left) and
