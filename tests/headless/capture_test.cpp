@@ -36,7 +36,7 @@ TEST(Capture, AFrameIsTheProbesPictureInTheDacsColours) {
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             uint32_t want = ProbeColours[ProbeEntryAt(x, y)];
-            uint32_t got = picture.Pixels[static_cast<size_t>(y) * 320 + x];
+            uint32_t got = picture.Pixels[static_cast<size_t>(y * 320 + x)];
             if (got != want && ++wrong <= 5) ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << std::hex << got << " not " << want;
         }
     EXPECT_EQ(wrong, 0);

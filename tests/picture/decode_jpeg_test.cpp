@@ -156,7 +156,7 @@ TEST_F(DecodeJpegTest, TheWidestPictureFillsTheBlockRowBufferAndAWiderOneIsRefus
     EXPECT_EQ(pixels, expected);
 
     // One block more would land on the first one.
-    for (uint16_t width : {8193, 8200, 65535}) {
+    for (uint16_t width : std::initializer_list<uint16_t>{8193, 8200, 65535}) {
         Bytes wider = RowOfBlocks(width);
         EXPECT_STREQ(RefusalOf([&] { Decode(wider); }), "picture wider than the block row buffer holds") << width;
     }
