@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tests/headless/headless_runs.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 

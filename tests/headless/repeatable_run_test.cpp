@@ -2,7 +2,7 @@
 // byte for byte, from the same keys.
 #include <gtest/gtest.h>
 
-#include "tests/headless/headless_runs.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/headless/headless_runs.h"
+#include "tests/support/headless_run.h"
 
 #include <png.h>
 #include <unistd.h>
