@@ -3,6 +3,7 @@
 #include <atomic>
 #include "platform/clock.h"
 #include "platform/ports.h"
+#include "platform/stop_signals.h"
 #include "platform/vga.h"
 #include "platform/vga_internal.h"
 
@@ -17,6 +18,7 @@ std::atomic<uint8_t> LastScanCode{0};
 
 // Reading consumes nothing: the port keeps the last scan code.
 uint8_t ReadData(uint16_t) {
+    StopIfRequested();
     if (!VgaTakeRetraceWait()) ClockCharge(PollCost);
     VgaCatchUp();
     return LastScanCode.load();

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <vector>
 #include "platform/keyboard.h"
-#include "platform/stop_signals.h"
 #include "platform/vga_internal.h"
 
 namespace {
@@ -26,7 +25,6 @@ const PortRange* Handler(uint16_t port) {
 }  // namespace
 
 uint8_t ReadPort(uint16_t port) {
-    StopIfRequested();
     const PortRange* r = Handler(port);
     return r && r->Read ? r->Read(port) : 0xFF;  // nothing answers: the bus floats high
 }

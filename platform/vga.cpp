@@ -3,6 +3,8 @@
 #include <cstring>
 #include "platform/dos_memory.h"
 #include "platform/ports.h"
+#include "platform/stop_signals.h"
+#include "platform/trace.h"
 #include "platform/vga_internal.h"
 
 namespace {
@@ -53,6 +55,7 @@ int64_t LineBegunBy(Nanoseconds t) { return ((t + 1) * 1007 - 1) / 32000000; }
 Nanoseconds LineStart(int64_t line) { return line * 32000000 / 1007; }
 
 uint8_t ReadInputStatus(uint16_t) {
+    StopIfRequested();
     Nanoseconds now = ClockNow();
     bool bit = VgaInRetrace(now);
     if (bit == LastRetraceBit) {
@@ -121,6 +124,7 @@ void VgaCatchUp() {
     int64_t begun = VgaFramesBegunBy(ClockNow());
     while (FramesSeen < begun) {
         int64_t frame = FramesSeen++;
+        Trace("display %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
         if (FrameHook) FrameHook(frame);
     }
 }

@@ -266,7 +266,7 @@ TEST_F(SpritesTest, DrawPairDrawsTheBackdropThenTheFigurePlacedOnIt) {
 // figure after the backdrop (103 KB). The program ends quietly before the mode change,
 // so no frame is ever shown.
 TEST(SpritesProgram, AFailedPictureAllocationEndsWithCodeZeroBeforeTheModeChange) {
-    for (const char* kilobytes : {"64", "103"}) {
+    for (const char* kilobytes : {"103", "128"}) {  // the backdrop, then the figure
         HeadlessRun run = RunHeadless(INTRO_PATH, {},
                                       {{"RETRACE_CARDS", "none"}, {"RETRACE_DOS_MEMORY", kilobytes}, {"RETRACE_KEYS", "esc@5"}},
                                       "all", false);
