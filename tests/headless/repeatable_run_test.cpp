@@ -2,6 +2,8 @@
 // byte for byte, from the same keys.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -35,7 +37,11 @@ TEST(RepeatableRun, BothProgramsGiveTheSameFramesAndSoundFromTheSameKeys) {
         HeadlessRun first = RunHeadless(path, {}, keys, "all", true);
         HeadlessRun second = RunHeadless(path, {}, keys, "all", true);
         EXPECT_EQ(first.Run.ExitCode, 0) << first.Run.Stderr;
-        EXPECT_GT(first.Frames.size(), 100u);
+        ASSERT_GT(first.Frames.size(), 100u);
+        // Runs that show and play nothing would be the same whatever the clock did.
+        RgbPicture shown = DecodePng(first.Frames.rbegin()->second);
+        EXPECT_GT(std::set<uint32_t>(shown.Pixels.begin(), shown.Pixels.end()).size(), 16u) << "no picture shown";
+        EXPECT_TRUE(Audible(first.Wav));
         ExpectSameRun(first, second);
     }
 }
