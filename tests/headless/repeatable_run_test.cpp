@@ -12,12 +12,7 @@ void ExpectSameRun(const HeadlessRun& first, const HeadlessRun& second) {
     EXPECT_EQ(first.Run.ExitCode, second.Run.ExitCode);
     EXPECT_EQ(first.Run.Stdout, second.Run.Stdout);
     EXPECT_EQ(first.Run.Stderr, second.Run.Stderr);
-    ASSERT_EQ(first.Frames.size(), second.Frames.size());
-    for (const auto& [name, png] : first.Frames) {
-        auto other = second.Frames.find(name);
-        ASSERT_NE(other, second.Frames.end()) << name << " only in the first run";
-        EXPECT_TRUE(png == other->second) << name << " differs";
-    }
+    EXPECT_EQ(FramesThatDiffer(first.Frames, second.Frames), "");
     EXPECT_EQ(first.Wav.size(), second.Wav.size());
     EXPECT_TRUE(first.Wav == second.Wav) << "the WAV files differ";
 }

@@ -47,9 +47,9 @@ TEST(Program, TheUltraSoundBuildRunsTheSameWithAnyArgumentButTrails) {
     // Frames of one colour would compare equal whatever the arguments did.
     RgbPicture last = DecodePng(plain.rbegin()->second);
     EXPECT_GT(std::set<uint32_t>(last.Pixels.begin(), last.Pixels.end()).size(), 16u) << "no picture shown";
-    EXPECT_EQ(framesOf({"setup"}), plain);
-    EXPECT_EQ(framesOf({"-x", "/?x"}), plain);
-    EXPECT_NE(framesOf({"/?"}), plain);  // trails: the turning, enlarged backdrop in every pass
+    EXPECT_EQ(FramesThatDiffer(framesOf({"setup"}), plain), "");
+    EXPECT_EQ(FramesThatDiffer(framesOf({"-x", "/?x"}), plain), "");
+    EXPECT_NE(FramesThatDiffer(framesOf({"/?"}), plain), "");  // trails: the turning, enlarged backdrop in every pass
 }
 
 TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {

@@ -39,6 +39,19 @@ HeadlessRun RunHeadless(const std::string& path, const std::vector<std::string>&
     return result;
 }
 
+std::string FramesThatDiffer(const std::map<std::string, std::string>& first,
+                             const std::map<std::string, std::string>& second) {
+    std::string names;
+    auto add = [&](const std::string& name) { names += (names.empty() ? "" : " ") + name; };
+    for (const auto& [name, png] : first) {
+        auto other = second.find(name);
+        if (other == second.end() || other->second != png) add(name);
+    }
+    for (const auto& [name, png] : second)
+        if (!first.count(name)) add(name);
+    return names;
+}
+
 RgbPicture DecodePng(const std::string& bytes) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

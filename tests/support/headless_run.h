@@ -18,6 +18,11 @@ struct HeadlessRun {
 HeadlessRun RunHeadless(const std::string& path, const std::vector<std::string>& args,
                         ProgramSettings settings, const std::string& capture, bool wav);
 
+// The names of the frames that differ between two runs, or that only one has;
+// empty when they are the same.
+std::string FramesThatDiffer(const std::map<std::string, std::string>& first,
+                             const std::map<std::string, std::string>& second);
+
 // A PNG file's pixels as 0xRRGGBB, row-major; empty when it cannot be read.
 struct RgbPicture {
     int Width = 0, Height = 0;
