@@ -76,6 +76,9 @@ TEST(SoundLifecycle, TheDeviceComesFromDetectionOrTheConfiguration) {
         {"a forced card type wins over detection", {"init", "device=3", "type=2"}, {Blaster},
          "record before device 3 port 220 irq 5 dma 1 type 1\n"
          "record after device 3 port 220 irq 7 dma 3 type 2\nrecord closed none\n" + Finished},
+        {"a forced type beyond the card's list stays", {"init", "device=2", "type=2"}, {},
+         "record before device 2 port 530 irq 9 dma 3 type 1\n"
+         "record after device 2 port 530 irq 9 dma 3 type 2\nrecord closed none\n" + Finished},
         {"port, IRQ and DMA given", {"init", "device=3", "port=0x220", "irq=10", "dma=0"}, {Blaster},
          "record before device 3 port 220 irq 5 dma 1 type 1\n"
          "record after device 3 port 220 irq 10 dma 0 type 1\nrecord closed none\n" + Finished},
@@ -83,6 +86,26 @@ TEST(SoundLifecycle, TheDeviceComesFromDetectionOrTheConfiguration) {
          "record before device 3 port 220 irq 5 dma 1 type 1\nSound Device hardware failure\n" + Ended},
         {"a device number naming no record", {"init", "device=5"}, {},
          "Sound Device hardware failure\n" + Ended},
+    });
+}
+
+// On DOS the variables told where the user had set the jumpers: the PC puts its
+// cards there, when the value is well-formed and names a port the card can take.
+TEST(SoundLifecycle, TheCardsSitWhereTheirVariablesPutThem) {
+    ExpectRuns(SOUND_PROBE, {
+        {"the UltraSound at 250h", {"init"}, {{"ULTRASND", "250,3,3,5,5"}},
+         "record after device 0 port 250 irq 5 dma 3 type 1\nrecord closed none\n" + Finished},
+        {"and it plays there", {"play"}, {{"RETRACE_CARDS", "gus"}, {"ULTRASND", "250,3,3,5,5"}},
+         "position moves\n" + Finished},
+        {"the Sound Blaster at 240h", {"init"}, {{"RETRACE_CARDS", "sb"}, {"BLASTER", "A240 I7 D3 T6"}},
+         "record after device 3 port 240 irq 7 dma 3 type 5\nrecord closed none\n" + Finished},
+        {"a malformed value: not found", {"init"}, {{"ULTRASND", "250,3,3,5"}},
+         "record after device 1 port 388 irq 15 dma 5 type 3\nrecord closed none\n" + Finished},
+        {"a port no jumper gives: not found", {"init"}, {{"RETRACE_CARDS", "gus,wss"}, {"ULTRASND", "280,3,3,5,5"}},
+         "record after device 2 port 530 irq 9 dma 3 type 1\nrecord closed none\n" + Finished},
+    });
+    ExpectRuns(SOUND_PROBE_GUS, {
+        {"the UltraSound alone at 260h", {"play"}, {{"ULTRASND", "260,1,1,7,7"}}, "position moves\n" + Finished},
     });
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "tests/support/headless_run.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -13,6 +16,13 @@ TEST(SoundCheckTool, ReportsTheCardAndTheRateItHears) {
 
     ProgramRun refused = RunProgram(SOUND_CHECK, {"--card", "adlib"}, headless);
     EXPECT_EQ(refused.ExitCode, 2);
+}
+
+TEST(SoundCheckTool, WithNoSoundTheWavHoldsSilenceForTheWholeRun) {
+    HeadlessRun run = RunHeadless(SOUND_CHECK, {"--card", "none", "--seconds", "2"}, {}, "", true);
+    EXPECT_EQ(run.Run.ExitCode, 0);
+    ASSERT_EQ(run.Wav.size(), 44u + 2 * 44100 * 4);
+    EXPECT_EQ(std::count(run.Wav.begin() + 44, run.Wav.end(), '\0'), 2 * 44100 * 4);
 }
 
 }  // namespace
