@@ -11,6 +11,9 @@ bool WavOpen(const std::string& path, std::string* error);
 // disk) or a file grown to the most a WAV can hold ends the recording and is
 // reported through HostFailure.
 void WavAppend(const int16_t* stereoFrames, uint32_t frames, uint32_t rate);
+// Silence for `duration` while no card plays, at the file's rate (`rate` when
+// nothing was written yet), so that the file keeps the run's length.
+void WavAppendSilence(int64_t durationNs, uint32_t rate);
 // Writes the final sizes into the header and gives the file its name (a full one
 // is kept; a failed one is removed and reported). Safe when not open.
 void WavClose();

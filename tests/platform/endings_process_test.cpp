@@ -94,10 +94,10 @@ TEST(RunEndings, EveryStopSignalEndsTheRunThroughTheCleanExitAtStartUpAndMidRun)
                 // At start-up: sent at once, pending from the first instruction.
                 std::vector<int> blocked;
                 if (atStartUp) blocked.push_back(signal);
-                RunningProgram running = StartProgram(program.Path, program.Args, environment, blocked);
+                RunningProgram running(program.Path, program.Args, environment, blocked);
                 if (!atStartUp) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                kill(running.Pid, signal);
-                ProgramRun run = WaitForProgram(&running, 20);
+                kill(running.Pid(), signal);
+                ProgramRun run = running.Finish(20);
                 EXPECT_EQ(run.Signal, 0) << context << ": ended by the signal itself, past the clean-up";
                 EXPECT_EQ(run.ExitCode, 128 + signal) << context;
                 EXPECT_EQ(run.Stderr, "") << context;
@@ -110,12 +110,12 @@ TEST(RunEndings, EveryStopSignalEndsTheRunThroughTheCleanExitAtStartUpAndMidRun)
 }
 
 TEST(RunEndings, ASignalStartedIgnoredStaysIgnored) {
-    RunningProgram running = StartProgram(ENDING_PROBE, {}, {{"RETRACE_BACKEND", "headless"}}, {}, {SIGHUP});
+    RunningProgram running("/usr/bin/nohup", {ENDING_PROBE}, {{"RETRACE_BACKEND", "headless"}});
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kill(running.Pid, SIGHUP);
+    kill(running.Pid(), SIGHUP);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kill(running.Pid, SIGTERM);
-    ProgramRun run = WaitForProgram(&running, 20);
+    kill(running.Pid(), SIGTERM);
+    ProgramRun run = running.Finish(20);
     EXPECT_EQ(run.ExitCode, 128 + SIGTERM);
 }
 
@@ -123,10 +123,10 @@ TEST(RunEndings, AKilledRunLeavesNoBrokenFileUnderTheFinalName) {
     RunFolder folder("killed");
     Program sound = ProgramsWritingFiles()[2];
     sound.Environment["RETRACE_WAV"] = folder / "run.wav";
-    RunningProgram running = StartProgram(sound.Path, sound.Args, sound.Environment);
+    RunningProgram running(sound.Path, sound.Args, sound.Environment);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    kill(running.Pid, SIGKILL);
-    WaitForProgram(&running, 20);
+    kill(running.Pid(), SIGKILL);
+    running.Finish(20);
     std::vector<std::string> names = folder.Names();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(names[0].starts_with("run.wav.") && names[0].ends_with(".part")) << names[0];

@@ -25,11 +25,9 @@ protected:
     }
     void TearDown() override { fs::remove(Wav); }
 
-    RunningProgram StartIntro(const std::vector<int>& blocked = {}) {
-        return StartProgram(INTRO_PATH, {},
-                            {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
-                             {"SDL_AUDIODRIVER", "dummy"}, {"RETRACE_WAV", Wav.string()}},
-                            blocked);
+    ProgramSettings IntroSettings() const {
+        return {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
+                {"SDL_AUDIODRIVER", "dummy"}, {"RETRACE_WAV", Wav.string()}};
     }
     bool WindowShown() {
         return WaitUntil(10, [&] { return FindWindow(Display.Connection(), "Retrace") != 0; });
@@ -44,12 +42,13 @@ TEST_F(WindowEndingTest, EveryStopSignalEndsTheRunThroughTheCleanExitFromStartUp
         for (bool atStartUp : {true, false}) {
             std::string context = std::string(strsignal(signal)) + (atStartUp ? " at start-up" : " in the window");
             // At start-up: sent at once, pending from the first instruction.
-            RunningProgram intro = StartIntro(atStartUp ? std::vector<int>{signal} : std::vector<int>{});
+            RunningProgram intro(INTRO_PATH, {}, IntroSettings(),
+                                 atStartUp ? std::vector<int>{signal} : std::vector<int>{});
             if (!atStartUp) {
                 ASSERT_TRUE(WindowShown()) << context;
             }
-            kill(intro.Pid, signal);
-            ProgramRun run = WaitForProgram(&intro, 20);
+            kill(intro.Pid(), signal);
+            ProgramRun run = intro.Finish(20);
             EXPECT_EQ(run.Signal, 0) << context << ": ended by the signal itself, past the clean-up";
             EXPECT_EQ(run.ExitCode, 128 + signal) << context;
             EXPECT_EQ(run.Stderr, "") << context;
@@ -59,10 +58,10 @@ TEST_F(WindowEndingTest, EveryStopSignalEndsTheRunThroughTheCleanExitFromStartUp
 }
 
 TEST_F(WindowEndingTest, TheXServerGoingAwayEndsTheRunThroughTheCleanExitWithOneLine) {
-    RunningProgram intro = StartIntro();
+    RunningProgram intro(INTRO_PATH, {}, IntroSettings());
     ASSERT_TRUE(WindowShown());
     Display.Kill();
-    ProgramRun run = WaitForProgram(&intro, 20);
+    ProgramRun run = intro.Finish(20);
     EXPECT_EQ(run.Signal, 0);
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Stderr, "retrace: the display went away (the X server closed the connection)\n");

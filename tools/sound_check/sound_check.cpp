@@ -14,6 +14,7 @@
 #include "platform/dos_memory.h"
 #include "platform/platform_start.h"
 #include "platform/shown_value.h"
+#include "platform/sound/audio_output.h"
 #include "platform/stop_signals.h"
 #include "sound/channel.h"
 #include "sound/sample.h"
@@ -181,6 +182,12 @@ int main(int argc, char** argv) {
         ClockWaitUntil(start + n * step);
         StopIfRequested();  // between two sound calls, as the intro's polls are
         uint16_t position = ChannelPosition(0);
+        if (n == 1) {
+            uint64_t held = AudioOutputHostHeldFrames();
+            std::printf("output %u Hz, %s, holding %llu frames (%.1f ms) after each pull\n", AudioOutputRate(),
+                        AudioOutputOnHostDevice() ? "host audio" : "silent sink", static_cast<unsigned long long>(held),
+                        AudioOutputRate() ? 1000.0 * static_cast<double>(held) / AudioOutputRate() : 0.0);
+        }
         std::printf("%5.2f s  position %5u", n * 0.25, position);
         if (rateVisible) std::printf("  about %5u bytes/s", (position + length - last) % length * 4);
         std::printf("\n");
