@@ -7,7 +7,7 @@
 void DosWriteString(const char* text) {
     std::fputs(text, stdout);
     std::fflush(stdout);
-    if (VgaMode() != 0x03) return;
+    if (VgaMode() != TextMode03h) return;
     for (const char* c = text; *c; ++c) {
         if (*c == '\n') WriteTeletype('\r');
         WriteTeletype(static_cast<uint8_t>(*c));

@@ -47,7 +47,7 @@ void DrawTextPage(int64_t frame) {
 }  // namespace
 
 MonitorPicture MonitorPictureAt(int64_t frame) {
-    if (VgaMode() == 0x13) return {VgaWidth, VgaHeight, VgaVideoMemory()};
+    if (VgaMode() == GraphicsMode13h) return {VgaWidth, VgaHeight, VgaVideoMemory()};
     DrawTextPage(frame);
     return {TextWidth, TextHeight, TextPicture};
 }

@@ -7,8 +7,11 @@ bool VgaInRetrace(Nanoseconds t);
 Nanoseconds VgaNextRetraceChange(Nanoseconds t);
 void VgaWriteDac(uint8_t index, int component, uint8_t value);
 void VgaSetMode(uint8_t mode);
-// CRTC registers behind the index and data ports 3D4h and 3D5h.
-uint8_t VgaReadCrtc(uint8_t index);
+// Puts the DAC (3C8h, 3C9h) and input status register 1 (3DAh) on the bus.
+void VgaInstallPorts();
+// True when a status read has waited for the retrace bit since the last call.
+bool VgaTakeRetraceWait();
+// The BIOS sets the CRTC's cursor registers (index and data ports 3D4h and 3D5h).
 void VgaWriteCrtc(uint8_t index, uint8_t value);
 constexpr uint8_t CrtcCursorStart = 0x0A;
 constexpr uint8_t CrtcCursorEnd = 0x0B;

@@ -26,7 +26,7 @@ void ScrollUp(uint8_t attribute) {
 
 }  // namespace
 
-void SetVideoMode(uint8_t mode) { VgaSetMode(mode == 0x13 ? 0x13 : 0x03); }
+void SetVideoMode(uint8_t mode) { VgaSetMode(mode == GraphicsMode13h ? GraphicsMode13h : TextMode03h); }
 
 void SetCursorPosition(uint8_t row, uint8_t column) { PlaceCursor(static_cast<uint16_t>(row * TextColumns + column)); }
 

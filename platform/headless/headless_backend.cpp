@@ -1,14 +1,15 @@
 #include "platform/headless/headless_backend.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include "platform/dos_exit.h"
 #include "platform/dos_input.h"
 #include "platform/headless/png_writer.h"
 #include "platform/keyboard.h"
 #include "platform/monitor_picture.h"
+#include "platform/shown_value.h"
 #include "platform/vga.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -31,9 +32,16 @@ std::vector<uint8_t> RenderFrameRgb(const MonitorPicture& picture) {
     return rgb;
 }
 
-[[noreturn]] void CannotWrite(const std::string& path) {
-    std::fprintf(stderr, "retrace: cannot write %s\n", path.c_str());
-    DosExit(2);
+// The page as text, as a whole file or none.
+bool WriteText(const std::string& path, const std::string& text, std::string* error) {
+    WholeFile file;
+    if (!WholeFileOpen(&file, path, error)) return false;
+    if (std::fputs(text.c_str(), file.File) == EOF) {
+        *error = WholeFileWriteError(file);
+        WholeFileDiscard(&file);
+        return false;
+    }
+    return WholeFileFinish(&file, error);
 }
 
 // Nobody types on a headless PC: once the script is used up, a program that waits
@@ -52,18 +60,22 @@ bool Chosen(int64_t frame) {
 }
 
 void OnFrame(int64_t frame) {
-    while (NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
+    // The port holds one scan code, so keys due in the same frame (a press and its
+    // release, two presses) reach it one a frame, in order. Frames caught up in a row
+    // have no port read between them: only the newest takes a key.
+    bool newest = frame + 1 >= VgaFramesBegunBy(ClockNow());
+    if (newest && NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
     if (!Chosen(frame)) return;
     MonitorPicture picture = MonitorPictureAt(frame);
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06lld", static_cast<long long>(frame));
     std::string path = CaptureDirectory + name;
-    if (!WritePng(path + ".png", RenderFrameRgb(picture).data(), picture.Width, picture.Height))
-        CannotWrite(path + ".png");
-    if (VgaMode() == 0x13) return;
-    std::ofstream text(path + ".txt", std::ios::binary);
-    text << MonitorText();
-    if (!text.flush()) CannotWrite(path + ".txt");
+    std::string error;
+    if (!WritePng(path + ".png", RenderFrameRgb(picture).data(), picture.Width, picture.Height, &error) ||
+        (VgaMode() != GraphicsMode13h && !WriteText(path + ".txt", MonitorText(), &error))) {
+        std::fprintf(stderr, "retrace: RETRACE_CAPTURE: %s\n", error.c_str());
+        DosExit(2);
+    }
 }
 
 bool ParseFrame(const std::string& text, int64_t* frame) {
@@ -92,7 +104,7 @@ bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection,
         bool ok = ParseFrame(item.substr(0, dash), &first);
         if (ok) ok = dash == std::string::npos ? (last = first, true) : ParseFrame(item.substr(dash + 1), &last);
         if (!ok || last < first) {
-            *error = "'" + item + "' is not a frame or a range of frames (all, 10, 100-200)";
+            *error = ShownValue(item) + " is not a frame or a range of frames (all, 10, 100-200)";
             return false;
         }
         selection->Ranges.push_back({first, last});

@@ -61,7 +61,11 @@ protected:
 };
 
 TEST_F(SetupProgramTest, TheScreenComesFirstAndEscOnTheCardListLetsStartUpGoOn) {
-    ProgramRun run = Intro({"x"}, {{"RETRACE_KEYS", "esc@10-10,esc@40"}, {"RETRACE_CAPTURE", "5,30"}});
+    ShowRun run = RunShow(INTRO_PATH,
+                          {{"RETRACE_KEYS", "esc@10-10,esc@40"},
+                           {"RETRACE_CAPTURE", "5"},
+                           {"RETRACE_CAPTURE_DIR", Dir.string()}},
+                          {"x"});
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_EQ(run.Stdout + run.Stderr, "");
     std::string page = Captured("frame-000005.txt");
@@ -69,15 +73,18 @@ TEST_F(SetupProgramTest, TheScreenComesFirstAndEscOnTheCardListLetsStartUpGoOn) 
     EXPECT_NE(page.find("Select Sound Card"), std::string::npos) << page;
     EXPECT_NE(page.find("│ Gravis UltraSound (GF1 hardware mixing)"), std::string::npos) << page;
     EXPECT_FALSE(Captured("frame-000005.png").empty());
-    EXPECT_TRUE(std::filesystem::exists(Dir / "frame-000030.png"));
-    EXPECT_FALSE(std::filesystem::exists(Dir / "frame-000030.txt")) << "by frame 30 the show is in mode 13h";
 
-    ShowRun traced = RunShow(INTRO_PATH, {{"RETRACE_KEYS", "esc@10-10,esc@40"}}, {"x"});
-    EXPECT_EQ(LineStartingWith(traced.Lines, "SoundSetup"),
+    std::vector<std::string> order;
+    for (const std::string& line : run.Lines)
+        for (const char* event : {"SoundSetDefaults", "SoundSetup", "SoundInit", "ChannelPlay 0", "Finale begin"})
+            if (line.rfind(event, 0) == 0 && std::find(order.begin(), order.end(), event) == order.end())
+                order.push_back(event);
+    // The Esc that left the screen is still down when the show first reads the
+    // keyboard: on to the finale, as on a fast PC.
+    EXPECT_EQ(order, (std::vector<std::string>{"SoundSetDefaults", "SoundSetup", "SoundInit", "ChannelPlay 0",
+                                               "Finale begin"}));
+    EXPECT_EQ(LineStartingWith(run.Lines, "SoundSetup"),
               "SoundSetup -> 0 device 0 type -1 port -1 irq -1 dma -1 rate 44100 mode 0");
-    auto setup = std::find(traced.Lines.begin(), traced.Lines.end(), LineStartingWith(traced.Lines, "SoundSetup"));
-    EXPECT_NE(std::find(setup, traced.Lines.end(), "SoundInit"), traced.Lines.end()) << "SoundInit comes after it";
-    EXPECT_EQ(LineStartingWith(traced.Lines, "SoundSetDefaults"), "SoundSetDefaults");
 }
 
 TEST_F(SetupProgramTest, TheCardAndModeChosenAreWhatTheShowPlaysThrough) {
@@ -121,7 +128,9 @@ TEST_F(SetupProgramTest, NoSoundAsksNothingMoreAndTheShowRunsSilent) {
 TEST_F(SetupProgramTest, SlashQuestionMarkShowsTheScreenFirstThenTrails) {
     auto run = [&](const char* argument) {
         std::filesystem::remove_all(Dir);
-        ProgramRun r = Intro({argument}, {{"RETRACE_KEYS", "esc@10-10,esc@200"}, {"RETRACE_CAPTURE", "5,150"}});
+        // No Sound, so that the show runs from its start.
+        std::string keys = KeysFrom(5, Join({Repeat("down", 10), {"enter"}}));
+        ProgramRun r = Intro({argument}, {{"RETRACE_KEYS", keys + ",esc@200"}, {"RETRACE_CAPTURE", "5,150"}});
         EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
         return std::pair{Captured("frame-000005.txt"), Captured("frame-000150.png")};
     };

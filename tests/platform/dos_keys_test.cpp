@@ -9,6 +9,7 @@
 #include "platform/dos_input.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/ports.h"
 #include "platform/vga.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(DosKeysTest, TheUsLayoutGivesCharactersAndKeysWithoutOneGiveZeroThenTheir
 
 TEST_F(DosKeysTest, ThePortKeepsTheLastScanCodeAsTheBufferFills) {
     for (int i = 0; i < 20; ++i) Type({0x1E});
-    EXPECT_EQ(KeyboardLastScanCode(), 0x9E);
+    EXPECT_EQ(ReadPort(0x60), 0x9E);
     EXPECT_EQ(ReadAll(15), std::vector<int>(15, 'a'));  // the BIOS's 15: the rest was dropped
     KeyboardEvent(0x30);
     EXPECT_EQ(DosReadCharacter(), 'b');

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/run_program.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -28,9 +29,9 @@ protected:
 };
 
 TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
-    ChildProgram intro(
-        INTRO_PATH,
-        {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, {"x"});
+    RunningProgram intro(INTRO_PATH, {"x"},
+                         {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
+                          {"SDL_AUDIODRIVER", "dummy"}});
     Window window = 0;
     // Column 60 of a row of the list (past the text of every item), in cells of 9 x 16.
     auto marked = [](const Screenshot& s, int row) { return At(s, 59 * 9 + 4, (row - 1) * 16 + 8) == Black; };
@@ -45,9 +46,9 @@ TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
     EXPECT_TRUE(marked(shot, 7));
     EXPECT_EQ(At(shot, 59 * 9 + 4, 7 * 16 + 8), LightGrey);
 
-    double cpuBefore = intro.CpuSeconds();
+    double cpuBefore = CpuSeconds(intro.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LT(intro.CpuSeconds() - cpuBefore, 0.5) << "waiting for a key should not use up a core";
+    EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for a key should not use up a core";
 
     ASSERT_TRUE(TypeKeys(Display, window, "Down"));
     EXPECT_TRUE(WaitUntil(5, [&] { return marked(TakeScreenshot(Display.Connection(), window), 8); }))
@@ -58,9 +59,7 @@ TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
     EXPECT_TRUE(WaitUntil(10, [&] { return grey(TakeScreenshot(Display.Connection(), window).At(4, 4)); }))
         << "the show did not start";
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
-    int code = -1;
-    ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after Esc";
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
 }
 
 }  // namespace
