@@ -61,11 +61,9 @@ protected:
 };
 
 TEST_F(SetupProgramTest, TheScreenComesFirstAndEscOnTheCardListLetsStartUpGoOn) {
-    ShowRun run = RunShow(INTRO_PATH,
-                          {{"RETRACE_KEYS", "esc@10-10,esc@40"},
-                           {"RETRACE_CAPTURE", "5"},
-                           {"RETRACE_CAPTURE_DIR", Dir.string()}},
-                          {"x"});
+    ShowRun run = RunShow(
+        INTRO_PATH,
+        {{"RETRACE_KEYS", "esc@10-10,esc@40"}, {"RETRACE_CAPTURE", "5"}, {"RETRACE_CAPTURE_DIR", Dir.string()}}, {"x"});
     EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
     EXPECT_EQ(run.Stdout + run.Stderr, "");
     std::string page = Captured("frame-000005.txt");

@@ -1,9 +1,9 @@
 // The headless backend: scripted keys as a polling program sees them, capture.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/host.h"

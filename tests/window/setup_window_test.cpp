@@ -30,7 +30,9 @@ protected:
 
 TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
     RunningProgram intro(INTRO_PATH, {"x"},
-                         {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
+                         {{"DISPLAY", Display.Name()},
+                          {"RETRACE_BACKEND", "window"},
+                          {"SDL_VIDEODRIVER", "x11"},
                           {"SDL_AUDIODRIVER", "dummy"}});
     Window window = 0;
     // Column 60 of a row of the list (past the text of every item), in cells of 9 x 16.
