@@ -2,6 +2,7 @@
 #include "platform/host.h"
 
 #include "platform/clock.h"
+#include "platform/dos_input.h"
 #include "platform/dos_memory.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
@@ -9,12 +10,13 @@
 #include "platform/program_heap.h"
 #include "platform/vga.h"
 
-void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
-    ClockReset(virtualTime);
+void PlatformReset(bool virtualTime, uint32_t dosKilobytes, Nanoseconds clockStart) {
+    ClockReset(virtualTime, clockStart);
     InterruptsReset();
     DosMemoryReset(dosKilobytes);
     HeapReset();
     PortsReset();
     VgaReset();
-    KeyboardEvent(0);
+    KeyboardReset();
+    DosInputReset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/clock.h"
+#include "platform/video_bios.h"
 
 // The VGA as the host backends see it: mode, video memory, DAC, retrace timing.
 // 25.175 MHz dot clock, 800 dots x 449 lines: 70.086 frames a second.
@@ -20,9 +21,26 @@ struct VgaDacEntry {
     uint8_t Red, Green, Blue;  // 6-bit
 };
 
-uint8_t VgaMode();                 // 03h or 13h
+uint8_t VgaMode();                 // TextMode03h or GraphicsMode13h
 const uint8_t* VgaVideoMemory();   // 64 KB at A000h
 const VgaDacEntry* VgaDac();       // 256 entries
+
+// Text mode 3: 80 x 25 cells at B800h, each a character and an attribute (bits 0-3
+// foreground, 4-6 background, 7 blink), shown in 9 x 16 dots: 720 x 400.
+constexpr int TextColumns = 80;
+constexpr int TextRows = 25;
+constexpr int TextCellWidth = 9;
+constexpr int TextCellHeight = 16;
+const uint8_t* VgaTextPage();
+
+// The CRTC's text cursor: its cell (row x 80 + column; one past the page is off it)
+// and its scan lines, from the cursor start, end and location registers.
+struct VgaCursorState {
+    bool Enabled;  // start register bit 5 clear
+    uint16_t Cell;
+    uint8_t FirstLine, LastLine;
+};
+VgaCursorState VgaCursor();
 
 // Start and end time of retrace (frame) n; the number of retraces begun by time t.
 Nanoseconds VgaRetraceStart(int64_t frame);

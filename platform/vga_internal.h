@@ -5,8 +5,15 @@
 // Between the VGA's state and the ports and BIOS that drive it.
 bool VgaInRetrace(Nanoseconds t);
 Nanoseconds VgaNextRetraceChange(Nanoseconds t);
-// Waits on the clock until `when`; with a scan-out hook set it wakes on the way at
-// each scan-out's start and runs the hooks, so a window presents frames on time.
-void VgaWaitUntil(Nanoseconds when);
 void VgaWriteDac(uint8_t index, int component, uint8_t value);
 void VgaSetMode(uint8_t mode);
+// Puts the DAC (3C8h, 3C9h) and input status register 1 (3DAh) on the bus.
+void VgaInstallPorts();
+// True when a status read has waited for the retrace bit since the last call.
+bool VgaTakeRetraceWait();
+// The BIOS sets the CRTC's cursor registers (index and data ports 3D4h and 3D5h).
+void VgaWriteCrtc(uint8_t index, uint8_t value);
+constexpr uint8_t CrtcCursorStart = 0x0A;
+constexpr uint8_t CrtcCursorEnd = 0x0B;
+constexpr uint8_t CrtcCursorHigh = 0x0E;
+constexpr uint8_t CrtcCursorLow = 0x0F;

@@ -1,15 +1,21 @@
 #include "platform/window/window_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "platform/dos_exit.h"
 #include "platform/keyboard.h"
+#include "platform/monitor_picture.h"
+#include "platform/shown_value.h"
 #include "platform/trace.h"
 #include "platform/vga.h"
+#include "platform/window/display_loss.h"
 #include "platform/window/key_map.h"
 #include "platform/window/picture_layout.h"
 #include "platform/window/picture_scaler.h"
@@ -26,8 +32,8 @@ PictureScaler Scaler;
 // What the window shows, so that an unchanged frame costs the host nothing.
 struct ShownFrame {
     bool Valid = false;  // false: the window needs drawing (new, resized, uncovered)
-    uint8_t Mode = 0;
-    uint8_t VideoMemory[VgaWidth * VgaHeight];
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Pixels;
     VgaDacEntry Dac[256];
 };
 ShownFrame Shown;
@@ -40,7 +46,11 @@ constexpr size_t KeyBufferSize = 16;
 // The Enter of an Alt+Enter: its release is not the PC's either.
 SDL_Scancode SwallowedRelease = SDL_SCANCODE_UNKNOWN;
 
+// The X server went away: nothing may talk to it any more, not even to close.
+bool DisplayLost = false;
+
 void CloseWindow() {
+    if (DisplayLost) return;
     if (Picture) SDL_FreeSurface(Picture);
     if (Window) SDL_DestroyWindow(Window);
     Picture = nullptr;
@@ -97,18 +107,20 @@ bool Has8BitChannels(Uint32 format) {
     return SDL_BYTESPERPIXEL(format) == 4 && SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_8888;
 }
 
-// The picture surface for this rectangle and window, made again when either changed.
-bool FitPicture(PictureRect rect, const SDL_Surface* window) {
+// The picture surface for this rectangle, window and monitor picture, made again
+// when any of them changed.
+bool FitPicture(PictureRect rect, const SDL_Surface* window, const MonitorPicture& shown) {
     Uint32 format = window->format->format;
     if (!Has8BitChannels(format)) format = SDL_PIXELFORMAT_ARGB8888;
-    if (Picture && Picture->w == rect.Width && Picture->h == rect.Height &&
-        Picture->format->format == format)
-        return true;
-    if (Picture) SDL_FreeSurface(Picture);
-    Picture = SDL_CreateRGBSurfaceWithFormat(0, rect.Width, rect.Height, 32, format);
-    if (!Picture) return false;
-    SDL_SetSurfaceBlendMode(Picture, SDL_BLENDMODE_NONE);
-    ScalerResize(&Scaler, rect.Width, rect.Height);
+    bool fits = Picture && Picture->w == rect.Width && Picture->h == rect.Height && Picture->format->format == format;
+    if (!fits) {
+        if (Picture) SDL_FreeSurface(Picture);
+        Picture = SDL_CreateRGBSurfaceWithFormat(0, rect.Width, rect.Height, 32, format);
+        if (!Picture) return false;
+        SDL_SetSurfaceBlendMode(Picture, SDL_BLENDMODE_NONE);
+    }
+    if (!fits || Scaler.SourceWidth != shown.Width || Scaler.SourceHeight != shown.Height)
+        ScalerResize(&Scaler, rect.Width, rect.Height, shown.Width, shown.Height);
     return true;
 }
 
@@ -120,41 +132,39 @@ void FillBorder(SDL_Surface* window, PictureRect r) {
     SDL_FillRects(window, bars, 4, SDL_MapRGB(window->format, 0, 0, 0));
 }
 
-void DrawPicture(SDL_Surface* window) {
+void DrawPicture(SDL_Surface* window, const MonitorPicture& shown) {
     PictureRect rect = PictureRectFor(window->w, window->h);
     FillBorder(window, rect);
-    if (rect.Width < 1 || rect.Height < 1 || !FitPicture(rect, window)) return;
+    if (rect.Width < 1 || rect.Height < 1 || !FitPicture(rect, window, shown)) return;
     uint32_t colours[256];
     const VgaDacEntry* dac = VgaDac();
     for (int i = 0; i < 256; ++i)
         colours[i] = SDL_MapRGB(Picture->format, VgaTo8Bit(dac[i].Red), VgaTo8Bit(dac[i].Green),
                                 VgaTo8Bit(dac[i].Blue));
-    ScalePicture(&Scaler, VgaVideoMemory(), colours, static_cast<uint8_t*>(Picture->pixels),
-                 Picture->pitch);
+    ScalePicture(&Scaler, shown.Pixels, colours, static_cast<uint8_t*>(Picture->pixels), Picture->pitch);
     SDL_Rect target{rect.X, rect.Y, rect.Width, rect.Height};
     SDL_BlitSurface(Picture, nullptr, window, &target);
 }
 
-bool SameAsShown() {
-    return Shown.Valid && Shown.Mode == VgaMode() &&
-           (VgaMode() != 0x13 ||
-            (std::memcmp(Shown.VideoMemory, VgaVideoMemory(), sizeof Shown.VideoMemory) == 0 &&
-             std::memcmp(Shown.Dac, VgaDac(), sizeof Shown.Dac) == 0));
+bool SameAsShown(const MonitorPicture& picture) {
+    return Shown.Valid && Shown.Width == picture.Width && Shown.Height == picture.Height &&
+           std::memcmp(Shown.Pixels.data(), picture.Pixels, Shown.Pixels.size()) == 0 &&
+           std::memcmp(Shown.Dac, VgaDac(), sizeof Shown.Dac) == 0;
 }
 
 // False when the window already shows this picture, or has no surface to show it on.
-bool Present() {
-    if (SameAsShown()) return false;
+bool Present(int64_t frame) {
+    MonitorPicture picture = MonitorPictureAt(frame);
+    if (SameAsShown(picture)) return false;
     SDL_Surface* window = SDL_GetWindowSurface(Window);
     if (!window) return false;
-    if (VgaMode() == 0x13)
-        DrawPicture(window);
-    else
-        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+    DrawPicture(window, picture);
     SDL_UpdateWindowSurface(Window);
     Shown.Valid = true;
-    Shown.Mode = VgaMode();
-    std::memcpy(Shown.VideoMemory, VgaVideoMemory(), sizeof Shown.VideoMemory);
+    Shown.Width = picture.Width;
+    Shown.Height = picture.Height;
+    Shown.Pixels.assign(picture.Pixels,
+                        picture.Pixels + static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height));
     std::memcpy(Shown.Dac, VgaDac(), sizeof Shown.Dac);
     return true;
 }
@@ -173,22 +183,48 @@ void OnRetrace(int64_t frame) {
 // A monitor shows a frame from its first line: a palette loaded just after the
 // retrace is in the frame that follows it, about a millisecond later.
 void OnScanOut(int64_t frame) {
-    if (Overtaken(frame, VgaScanOutsBegunBy) || !Present()) return;
+    if (Overtaken(frame, VgaScanOutsBegunBy) || !Present(frame)) return;
     Trace("presented %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
 }
 
-}  // namespace
+// Libraries under SDL print their own lines while it looks for a display (Wayland's
+// about XDG_RUNTIME_DIR, Xlib's about authorisation); the one line is ours.
+int SavedStderr = -1;
 
-bool WindowStart(int scale, std::string* error) {
-    // Ctrl+C in the terminal stays the host's. The picture is scaled here, so the
-    // window surface needs no graphics driver of the host.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        *error = "no window: no display (set DISPLAY, or RETRACE_BACKEND=headless)";
-        return false;
+void QuietStderr() {
+    SavedStderr = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (SavedStderr >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+}
+
+void RestoreStderr() {
+    if (SavedStderr < 0) return;
+    dup2(SavedStderr, 2);
+    close(SavedStderr);
+    SavedStderr = -1;
+}
+
+[[noreturn]] void OnDisplayLost() {
+    DisplayLost = true;
+    RestoreStderr();  // lost while the window was being made
+    HostFailure("the display went away (the X server closed the connection)");
+    DosExit(2);
+}
+
+// The displays the environment names, none of which answered.
+std::string NoDisplay() {
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        named += (named.empty() ? "" : ", ") + std::string(name) + "=" + ShownValue(value);
     }
+    if (named.empty()) return "no window: no display (set DISPLAY, or RETRACE_BACKEND=headless)";
+    return "no window: no display answers at " + named + " (or use RETRACE_BACKEND=headless)";
+}
+
+bool OpenWindow(int scale, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no window: ") + SDL_GetError();
         return false;
@@ -198,7 +234,7 @@ bool WindowStart(int scale, std::string* error) {
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        *error = "no window: no display (set DISPLAY, or RETRACE_BACKEND=headless)";
+        *error = NoDisplay();
         return false;
     }
     constexpr int ShownHeight = VgaWidth * 3 / 4;
@@ -210,11 +246,31 @@ bool WindowStart(int scale, std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(Window, VgaWidth, ShownHeight);
+    return true;
+}
+
+}  // namespace
+
+bool WindowStart(int scale, std::string* error) {
+    // Ctrl+C in the terminal stays the host's. The picture is scaled here, so the
+    // window surface needs no graphics driver of the host.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        *error = NoDisplay();
+        return false;
+    }
+    WatchForLostX11Display(OnDisplayLost);
+    QuietStderr();
+    bool opened = OpenWindow(scale, error);
+    RestoreStderr();
+    if (!opened) return false;
     SDL_StopTextInput();
     AtDosExit(CloseWindow);
     VgaSetFrameHook(OnRetrace);
     VgaSetScanOutHook(OnScanOut);
     WindowAudioInstall();
-    Present();
+    Present(0);
     return true;
 }

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 #include "intro/driver.h"
-#include "picture/row_sink.h"
+#include "intro/timeline.h"
+#include "picture/decode_jpeg.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/png_writer.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
+#include "platform/monitor_picture.h"
 #include "platform/ports.h"
 #include "platform/vga.h"
 #include "sound/sound_layer.h"
@@ -28,6 +30,11 @@ protected:
         InitPictureDecoding();
         FrameCount = -1;
         Flash = 0;
+        // As before the first pass: the main loop's runs here start the show afresh.
+        FadeCount = 0;
+        BeatStage = 0;
+        LoopPosition = 0;
+        LastLoopPosition = 9999;
         StartUp();
     }
     void TearDown() override { SoundClose(); }
@@ -114,18 +121,17 @@ std::filesystem::path ScanOutDir;
 constexpr int64_t LastComparedFrame = 300;
 
 // The picture as a monitor shows it from the frame's first line, as the headless
-// capture writes it: video memory through the DAC (entry 0 all over in text mode).
+// capture writes it: through the DAC, 8-bit RGB.
 void WriteFrameAsScannedOut(int64_t frame) {
     if (frame > LastComparedFrame) return;
-    static uint8_t rgb[VgaWidth * VgaHeight * 3];
-    for (int i = 0; i < VgaWidth * VgaHeight; ++i) {
-        const VgaDacEntry& e = VgaDac()[VgaMode() == 0x13 ? VgaVideoMemory()[i] : 0];
-        uint8_t* p = &rgb[i * 3];
-        p[0] = VgaTo8Bit(e.Red);
-        p[1] = VgaTo8Bit(e.Green);
-        p[2] = VgaTo8Bit(e.Blue);
+    MonitorPicture picture = MonitorPictureAt(frame);
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < picture.Width * picture.Height; ++i) {
+        const VgaDacEntry& e = VgaDac()[picture.Pixels[i]];
+        for (uint8_t v : {e.Red, e.Green, e.Blue}) rgb.push_back(VgaTo8Bit(v));
     }
-    ASSERT_TRUE(WritePng(FramePath(ScanOutDir, frame), rgb, VgaWidth, VgaHeight));
+    std::string error;
+    ASSERT_TRUE(WritePng(FramePath(ScanOutDir, frame), rgb.data(), picture.Width, picture.Height, &error)) << error;
 }
 
 // A window presents each frame as its scan-out begins; headless captures it at its

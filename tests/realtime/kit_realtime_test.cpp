@@ -159,7 +159,7 @@ private:
 TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
     WindowAudioInstall();
     NullSinkServer pulse;
-    const std::string disk = ::testing::TempDir() + "retrace-disk-audio.raw";
+    const std::string disk = ::testing::TempDir() + "retrace-disk-audio-" + std::to_string(getpid()) + ".raw";
     const struct {
         const char* Driver;
         bool Available;

@@ -1,34 +1,28 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <vector>
 
-#include "tests/sound/probe_runner.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
 TEST(SoundCheckTool, ReportsTheCardAndTheRateItHears) {
-    ProbeRun run = RunProbe(SOUND_CHECK, {"--card", "sb", "--tone", "440", "--seconds", "1"});
-    EXPECT_EQ(run.Code, 0);
-    EXPECT_NE(run.Out.find("device 3: "), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find(" 1.00 s  position 14080  about 14080 bytes/s\n"), std::string::npos) << run.Out;
+    const ProgramSettings headless{{"RETRACE_BACKEND", "headless"}};
+    ProgramRun run = RunProgram(SOUND_CHECK, {"--card", "sb", "--tone", "440", "--seconds", "1"}, headless);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_NE(run.Stdout.find("device 3: "), std::string::npos) << run.Stdout;
+    EXPECT_NE(run.Stdout.find(" 1.00 s  position 14080  about 14080 bytes/s\n"), std::string::npos) << run.Stdout;
 
-    ProbeRun refused = RunProbe(SOUND_CHECK, {"--card", "adlib"});
-    EXPECT_EQ(refused.Code, 2);
+    ProgramRun refused = RunProgram(SOUND_CHECK, {"--card", "adlib"}, headless);
+    EXPECT_EQ(refused.ExitCode, 2);
 }
 
 TEST(SoundCheckTool, WithNoSoundTheWavHoldsSilenceForTheWholeRun) {
-    const std::string wav = ::testing::TempDir() + "sound_check_no_sound.wav";
-    ProbeRun run = RunProbe(SOUND_CHECK, {"--card", "none", "--seconds", "2"}, {"RETRACE_WAV=" + wav});
-    EXPECT_EQ(run.Code, 0);
-    std::ifstream file(wav, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::remove(wav.c_str());
-    ASSERT_EQ(bytes.size(), 44u + 2 * 44100 * 4);
-    EXPECT_EQ(std::count(bytes.begin() + 44, bytes.end(), 0), 2 * 44100 * 4);
+    HeadlessRun run = RunHeadless(SOUND_CHECK, {"--card", "none", "--seconds", "2"}, {}, "", true);
+    EXPECT_EQ(run.Run.ExitCode, 0);
+    ASSERT_EQ(run.Wav.size(), 44u + 2 * 44100 * 4);
+    EXPECT_EQ(std::count(run.Wav.begin() + 44, run.Wav.end(), '\0'), 2 * 44100 * 4);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Every sound starts from its first byte on every card, whenever it is started.
 #include <cstdio>
+#include <unistd.h>
+#include <string>
 #include "kit_fixture.h"
 #include "wav_reading.h"
 
@@ -12,7 +14,7 @@ protected:
         std::remove(Path.c_str());
     }
     // One file per card: ctest runs the cards side by side.
-    std::string Path = ::testing::TempDir() + "soundkit_clean_start_" + std::to_string(GetParam()) + ".wav";
+    std::string Path = ::testing::TempDir() + "soundkit_clean_start_" + std::to_string(GetParam()) + "_" + std::to_string(getpid()) + ".wav";
 };
 
 // A one-shot sample whose bytes tell where they lie: byte i plays as i + 1.

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
+#include <string>
 #include "kit_fixture.h"
 #include "wav_reading.h"
 
@@ -35,7 +37,7 @@ protected:
         std::remove(Path.c_str());
     }
 
-    std::string Path = ::testing::TempDir() + "soundkit_output_mode.wav";
+    std::string Path = ::testing::TempDir() + "soundkit_output_mode_" + std::to_string(getpid()) + ".wav";
 };
 
 TEST_F(OutputModes, EightBitSoundsEightBitAndMonoIsMono) {

@@ -2,6 +2,8 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <unistd.h>
+#include <string>
 #include "kit_fixture.h"
 #include "wav_reading.h"
 
@@ -27,7 +29,7 @@ protected:
         KitTest::TearDown();
         std::remove(Path.c_str());
     }
-    std::string Path = ::testing::TempDir() + "soundkit_character.wav";
+    std::string Path = ::testing::TempDir() + "soundkit_character_" + std::to_string(getpid()) + ".wav";
 };
 
 // A 440 Hz sine of 32 points a period (14080 bytes a second, as the sound check

@@ -23,6 +23,8 @@ public:
     // A 1280 x 1024 x 24 screen on the first free display number.
     bool Start(std::string* error);
     const std::string& Name() const { return Name_; }
+    // The server goes away at once, as when it crashes (this side's connection first).
+    void Kill();
     Display* Connection() const { return Connection_; }
 
 private:
@@ -31,25 +33,8 @@ private:
     Display* Connection_ = nullptr;
 };
 
-// A program started with extra environment settings; killed if still running when
-// the object goes.
-class ChildProgram {
-public:
-    ChildProgram(const std::string& path, const std::vector<std::string>& settings);
-    ChildProgram(const ChildProgram&) = delete;
-    ChildProgram& operator=(const ChildProgram&) = delete;
-    ~ChildProgram();
-
-    pid_t Pid() const { return Pid_; }
-    // Processor time (user + system) used so far, in seconds.
-    double CpuSeconds() const;
-    // Waits up to `seconds` for the end; true and the exit code (or 128 + signal)
-    // when it ended.
-    bool WaitForExit(double seconds, int* code);
-
-private:
-    pid_t Pid_ = -1;
-};
+// Processor time (user + system) a running program has used so far, in seconds.
+double CpuSeconds(pid_t pid);
 
 // Runs `condition` every 20 ms until it holds or `seconds` have passed.
 bool WaitUntil(double seconds, const std::function<bool()>& condition);
@@ -68,6 +53,6 @@ void WindowSize(Display* display, Window window, int* width, int* height);
 void ResizeWindow(Display* display, Window window, int width, int height);
 // What a window manager sends when the close button is pressed.
 void RequestClose(Display* display, Window window);
-// Focuses the window and types `keys` (xdotool names, e.g. "Escape", "alt+Return")
-// as real key events.
+// Focuses the window and types `keys` (xdotool names, e.g. "Escape", "alt+Return",
+// several separated by spaces) as real key events.
 bool TypeKeys(const VirtualDisplay& display, Window window, const std::string& keys);
