@@ -21,6 +21,10 @@ std::array<Periodic, MaxPeriodic> Slots;
 
 bool IsVirtual = true;
 Nanoseconds VirtualNow = 0;
+ClockSleep MainThreadSleep = nullptr;  // real time on the main thread: the host's sleep
+// A host that stopped the main thread for long (a hidden tab) gets no burst of
+// catch-up work older than this.
+constexpr Nanoseconds MainThreadMaxLag = 100000000;
 std::chrono::steady_clock::time_point RealStart = std::chrono::steady_clock::now();
 
 void SleepUntilReal(Nanoseconds when) {
@@ -54,8 +58,30 @@ void RunDueEvents(Nanoseconds until) {
         if (!earliest) return;
         Nanoseconds when = earliest->Next;
         earliest->Next += earliest->Period.load();
-        VirtualNow = when;
+        if (IsVirtual) VirtualNow = when;
         earliest->Tick(when);
+    }
+}
+
+// Periodic work runs on the main thread, not on threads of its own.
+bool EventsOnMainThread() { return IsVirtual || MainThreadSleep; }
+
+void RunDueOnMainThread() {
+    Nanoseconds now = ClockNow();
+    for (Periodic& p : Slots)
+        if (p.Active.load() && p.Next < now - MainThreadMaxLag) p.Next = now - MainThreadMaxLag;
+    RunDueEvents(now);
+}
+
+void WaitOnMainThread(Nanoseconds when) {
+    for (;;) {
+        RunDueOnMainThread();
+        Nanoseconds now = ClockNow();
+        if (now >= when) return;
+        Nanoseconds wake = when;
+        for (const Periodic& p : Slots)
+            if (p.Active.load() && p.Next < wake) wake = p.Next;
+        if (wake > now) MainThreadSleep(wake - now);
     }
 }
 
@@ -72,6 +98,10 @@ Nanoseconds ClockNow() {
 bool ClockIsVirtual() { return IsVirtual; }
 
 void ClockWaitUntil(Nanoseconds when) {
+    if (MainThreadSleep) {
+        WaitOnMainThread(when);
+        return;
+    }
     if (!IsVirtual) {
         SleepUntilReal(when);
         return;
@@ -82,7 +112,10 @@ void ClockWaitUntil(Nanoseconds when) {
 }
 
 void ClockCharge(Nanoseconds cost) {
-    if (IsVirtual) ClockWaitUntil(VirtualNow + cost);
+    if (IsVirtual)
+        ClockWaitUntil(VirtualNow + cost);
+    else if (MainThreadSleep)
+        RunDueOnMainThread();
 }
 
 int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
@@ -91,9 +124,9 @@ int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
         if (p.Active.load() || p.Thread.joinable()) continue;
         p.Period.store(period);
         p.Tick = tick;
-        p.Next = VirtualNow + period;
+        p.Next = ClockNow() + period;
         p.Active.store(true);
-        if (!IsVirtual) p.Thread = std::thread(RunPeriodicThread, &p);
+        if (!EventsOnMainThread()) p.Thread = std::thread(RunPeriodicThread, &p);
         return id;
     }
     return -1;
@@ -102,7 +135,7 @@ int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
 void ClockSetPeriod(int id, Nanoseconds period) {
     if (id < 0 || id >= MaxPeriodic) return;
     Periodic& p = Slots[id];
-    if (IsVirtual && p.Active.load()) p.Next = p.Next - p.Period.load() + period;
+    if (EventsOnMainThread() && p.Active.load()) p.Next = p.Next - p.Period.load() + period;
     p.Period.store(period);
 }
 
@@ -122,5 +155,8 @@ void ClockReset(bool isVirtual) {
     for (int id = 0; id < MaxPeriodic; ++id) ClockRemovePeriodic(id);
     IsVirtual = isVirtual;
     VirtualNow = 0;
+    MainThreadSleep = nullptr;
     RealStart = std::chrono::steady_clock::now();
 }
+
+void ClockRunOnMainThread(ClockSleep sleep) { MainThreadSleep = sleep; }

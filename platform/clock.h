@@ -14,8 +14,9 @@ bool ClockIsVirtual();
 // `when` and jumps there (virtual time). Never earlier than `when`.
 void ClockWaitUntil(Nanoseconds when);
 
-// Virtual time only: moves the clock on by `cost`, running due events. No effect in
-// real time, where the work itself takes the time.
+// Virtual time only: moves the clock on by `cost`, running due events. In real time
+// the work itself takes the time; on the main thread (below) the events due by now
+// run, so that a program that never waits still gets its device work.
 void ClockCharge(Nanoseconds cost);
 
 // Periodic device work on the clock: `tick` runs every `period`, the first time one
@@ -29,3 +30,9 @@ void ClockRemovePeriodic(int id);
 
 // Host side: starts the clock at 0 in the mode given (program start, tests).
 void ClockReset(bool isVirtual);
+
+// Host side, real time on a host with one thread (the browser): periodic work runs
+// on the main thread as the clock passes it, in time order as in virtual time, and
+// waits go through `sleep`, which gives the host the time to run meanwhile.
+using ClockSleep = void (*)(Nanoseconds duration);
+void ClockRunOnMainThread(ClockSleep sleep);

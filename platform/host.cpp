@@ -5,17 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "platform/clock.h"
 #include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host_settings.h"
-#include "platform/keyboard.h"
-#include "platform/ports.h"
-#include "platform/program_heap.h"
 #include "platform/sound/sound_host.h"
 #include "platform/stop_signals.h"
-#include "platform/vga.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -32,15 +26,6 @@ void MakeDirectory(const std::string& path) {
 }
 
 }  // namespace
-
-void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
-    ClockReset(virtualTime);
-    DosMemoryReset(dosKilobytes);
-    HeapReset();
-    PortsReset();
-    VgaReset();
-    KeyboardEvent(0);
-}
 
 void PlatformStart(int, char**) {
     HostSettings settings;

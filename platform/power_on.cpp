@@ -1,0 +1,17 @@
+// The emulated PC's power-on state, shared by every host.
+#include "platform/clock.h"
+#include "platform/dos_memory.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/ports.h"
+#include "platform/program_heap.h"
+#include "platform/vga.h"
+
+void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
+    ClockReset(virtualTime);
+    DosMemoryReset(dosKilobytes);
+    HeapReset();
+    PortsReset();
+    VgaReset();
+    KeyboardEvent(0);
+}
