@@ -66,16 +66,17 @@ void RunDueEvents(Nanoseconds until) {
 // Periodic work runs on the main thread, not on threads of its own.
 bool EventsOnMainThread() { return IsVirtual || MainThreadSleep; }
 
-void RunDueOnMainThread() {
+// Runs what is due by now, but not past `until`.
+void RunDueOnMainThread(Nanoseconds until) {
     Nanoseconds now = ClockNow();
     for (Periodic& p : Slots)
         if (p.Active.load() && p.Next < now - MainThreadMaxLag) p.Next = now - MainThreadMaxLag;
-    RunDueEvents(now);
+    RunDueEvents(now < until ? now : until);
 }
 
 void WaitOnMainThread(Nanoseconds when) {
     for (;;) {
-        RunDueOnMainThread();
+        RunDueOnMainThread(when);
         Nanoseconds now = ClockNow();
         if (now >= when) return;
         Nanoseconds wake = when;
@@ -115,7 +116,7 @@ void ClockCharge(Nanoseconds cost) {
     if (IsVirtual)
         ClockWaitUntil(VirtualNow + cost);
     else if (MainThreadSleep)
-        RunDueOnMainThread();
+        RunDueOnMainThread(ClockNow());
 }
 
 int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
