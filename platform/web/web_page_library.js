@@ -252,8 +252,17 @@ mergeInto(LibraryManager.library, {
     var A = RetracePage.audio;
     if (!A.open) return 0;
     if (!A.context) return A.frames;
+    // The output's own stamp says which moment of the context is heard when; the
+    // time since carries it on smoothly between the device's pulls. Without it,
+    // the context's time less its latencies.
     var context = A.context;
-    var heard = context.currentTime - (context.outputLatency || 0);
+    var heard;
+    var stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0) {
+      heard = stamp.contextTime + Math.max(0, performance.now() - stamp.performanceTime) / 1000;
+    } else {
+      heard = context.currentTime - (context.outputLatency || 0) - (context.baseLatency || 0);
+    }
     var frames = 0;
     for (var i = 0; i < A.runs.length; i++) {
       var run = A.runs[i];
@@ -261,6 +270,7 @@ mergeInto(LibraryManager.library, {
       var limit = i + 1 < A.runs.length ? A.runs[i + 1].frame : A.frames;
       frames = Math.min(limit, run.frame + (heard - run.time) * A.rate);
     }
-    return frames;
+    A.heard = Math.max(A.heard || 0, frames);  // never back, whatever the stamps do
+    return A.heard;
   },
 });

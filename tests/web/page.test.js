@@ -1,0 +1,120 @@
+// The web page in a real browser: what it tells a viewer, its start, its pace, its pictures, its end.
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const {startBrowser, openPage, sleep, waitIn} = require('./browser.js');
+const {nativeFrames, distinct} = require('./native.js');
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session.close(); });
+
+async function startShow(page) {
+  await waitIn(page, () => window.retracePage.phase === 'ready', 10000);
+  const clicked = await page.evaluate(() => performance.now());
+  await page.click('#start');
+  await waitIn(page, () => window.retraceTestHooks.frames.length > 0, 10000);
+  return clicked;
+}
+
+const recorded = (page) => page.evaluate(() => window.retraceTestHooks);
+
+test('the page says what it is and what to press, and plays nothing before Start', async () => {
+  const {page, errors, close} = await openPage(session, '');
+  await waitIn(page, () => window.retracePage.phase === 'ready', 10000);
+  assert.equal(await page.title(), 'Retrace');
+  const text = await page.evaluate(() => document.body.innerText);
+  for (const words of ['Retrace', 'Start', 'Esc', 'left Shift', 'Alt+Enter', 'Sound card', 'intro_gus']) {
+    assert.ok(text.includes(words), `the page mentions ${words}`);
+  }
+  await sleep(500);
+  const hooks = await recorded(page);
+  assert.equal(hooks.contexts.length, 0, 'no audio context before the click');
+  assert.equal(hooks.frames.length, 0, 'no frame before the click');
+  assert.equal(await page.evaluate(() => typeof window.RetraceProgram), 'undefined', 'program not loaded yet');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('a browser without what the page needs, or an unknown program, gets a clear message', async () => {
+  const cases = [
+    {name: 'no WebAssembly', query: '', before: () => { delete window.WebAssembly; },
+      message: /no WebAssembly/, startable: false},
+    {name: 'no Web Audio', query: '', before: () => { delete window.AudioContext; delete window.webkitAudioContext; },
+      message: /no Web Audio.*silence/, startable: true},
+    {name: 'unknown program', query: '?program=../serve', message: /no program "\.\.\/serve"/, startable: false},
+  ];
+  for (const c of cases) {
+    const {page, errors, close} = await openPage(session, c.query, {before: c.before});
+    await waitIn(page, () => ['ready', 'failed'].includes(window.retracePage.phase), 10000);
+    const shown = await page.evaluate(() => ({
+      problem: document.getElementById('problem').hidden ? '' : document.getElementById('problem').textContent,
+      startable: !document.getElementById('start').hidden && !document.getElementById('start').disabled,
+    }));
+    assert.match(shown.problem, c.message, c.name);
+    assert.equal(shown.startable, c.startable, `${c.name}: start button`);
+    if (c.startable) {
+      await page.click('#start');
+      await waitIn(page, () => window.retraceTestHooks.frames.length > 10, 10000);
+      assert.match(await page.evaluate(() => document.getElementById('card').textContent), /silent|none/);
+    }
+    assert.deepEqual(errors, [], c.name);
+    await close();
+  }
+});
+
+test('Start starts the show at once, at about 70 frames a second, sound after the click', async () => {
+  const {page, errors, close} = await openPage(session, '');
+  const clicked = await startShow(page);
+  const first = await recorded(page);
+  assert.ok(first.frames[0].time - clicked < 2000, `first frame ${first.frames[0].time - clicked} ms after Start`);
+  assert.ok(first.contexts.length === 1 && first.contexts[0] >= clicked, 'the audio context comes with the click');
+  await sleep(500);
+  const from = await page.evaluate(() => ({n: window.retraceTestHooks.frames.length, t: performance.now()}));
+  await sleep(2000);
+  const to = await page.evaluate(() => ({n: window.retraceTestHooks.frames.length, t: performance.now()}));
+  const rate = (to.n - from.n) * 1000 / (to.t - from.t);
+  assert.ok(rate > 63 && rate < 72, `${rate.toFixed(1)} frames a second`);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+// The first passes of the show depend only on the pass count, so the page must show
+// exactly the pictures of the native headless run, in the same order.
+for (const run of [
+  {program: 'intro', args: [], query: ''},
+  {program: 'intro_gus', args: ['/?'], query: '?program=intro_gus&args=/%3F'},
+]) {
+  test(`${run.program} ${run.args.join(' ')}: the first pictures are the native headless run's`, async () => {
+    const native = distinct(nativeFrames(run.program, run.args, '0-100', 'esc@110').map((f) => f.hash));
+    const {page, errors, close} = await openPage(session, run.query);
+    await startShow(page);
+    await waitIn(page, () => window.retraceTestHooks.frames.length >= 100, 10000);
+    const shown = distinct((await recorded(page)).frames.map((f) => f.hash));
+    const compared = Math.min(30, native.length);
+    // Each picture shown is the native one of its turn; a frame the browser was too
+    // late to show may be missing, but no more than a few.
+    let at = 0;
+    let matched = 0;
+    for (const hash of shown.slice(0, compared)) {
+      const found = native.indexOf(hash, at);
+      assert.ok(found >= 0, `picture ${matched + 1} shown is not the native run's next one`);
+      at = found + 1;
+      matched++;
+    }
+    assert.ok(at - matched <= 3, `${at - matched} of the first ${at} native pictures not shown`);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+}
+
+test('Esc ends the show with exit code 0 and the page says so', async () => {
+  const {page, errors, close} = await openPage(session, '');
+  await startShow(page);
+  await page.keyboard.press('Escape');
+  await waitIn(page, () => window.retracePage.phase === 'ended', 20000);
+  assert.equal(await page.evaluate(() => window.retracePage.exitCode), 0);
+  assert.match(await page.evaluate(() => document.getElementById('status').textContent), /ended/);
+  assert.deepEqual(errors, []);
+  await close();
+});
