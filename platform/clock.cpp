@@ -63,9 +63,6 @@ void RunDueEvents(Nanoseconds until) {
     }
 }
 
-// Periodic work runs on the main thread, not on threads of its own.
-bool EventsOnMainThread() { return IsVirtual || MainThreadSleep; }
-
 // Runs what is due by now, but not past `until`.
 void RunDueOnMainThread(Nanoseconds until) {
     Nanoseconds now = ClockNow();
@@ -98,6 +95,8 @@ Nanoseconds ClockNow() {
 
 bool ClockIsVirtual() { return IsVirtual; }
 
+bool ClockRunsOnMainThread() { return IsVirtual || MainThreadSleep; }
+
 void ClockWaitUntil(Nanoseconds when) {
     if (MainThreadSleep) {
         WaitOnMainThread(when);
@@ -127,7 +126,7 @@ int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
         p.Tick = tick;
         p.Next = ClockNow() + period;
         p.Active.store(true);
-        if (!EventsOnMainThread()) p.Thread = std::thread(RunPeriodicThread, &p);
+        if (!ClockRunsOnMainThread()) p.Thread = std::thread(RunPeriodicThread, &p);
         return id;
     }
     return -1;
@@ -136,7 +135,7 @@ int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
 void ClockSetPeriod(int id, Nanoseconds period) {
     if (id < 0 || id >= MaxPeriodic) return;
     Periodic& p = Slots[id];
-    if (EventsOnMainThread() && p.Active.load()) p.Next = p.Next - p.Period.load() + period;
+    if (ClockRunsOnMainThread() && p.Active.load()) p.Next = p.Next - p.Period.load() + period;
     p.Period.store(period);
 }
 

@@ -9,6 +9,9 @@ using Nanoseconds = int64_t;
 
 Nanoseconds ClockNow();
 bool ClockIsVirtual();
+// Periodic work runs on the main thread, in time order, inside the program's waits:
+// in virtual time, and in real time on a host with one thread (below).
+bool ClockRunsOnMainThread();
 
 // Sleeps until the clock reads `when` (real time), or runs the events due up to
 // `when` and jumps there (virtual time). Never earlier than `when`.

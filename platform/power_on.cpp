@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "platform/dos_memory.h"
 #include "platform/host.h"
+#include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/ports.h"
 #include "platform/program_heap.h"
@@ -9,6 +10,7 @@
 
 void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
     ClockReset(virtualTime);
+    InterruptsReset();
     DosMemoryReset(dosKilobytes);
     HeapReset();
     PortsReset();
