@@ -4,6 +4,8 @@
 #include <thread>
 #include <vector>
 #include "platform/clock.h"
+#include "platform/interrupts.h"
+#include "platform/timer_interrupt.h"
 
 namespace {
 
@@ -104,6 +106,27 @@ TEST_F(MainThreadClock, ChangedPeriodTakesEffectFromTheNextTick) {
     ClockWaitUntil(start + 20 * Ms);
     EXPECT_EQ(Count(0), 10);
     ClockRemovePeriodic(a);
+}
+
+int Irq0Served = 0;
+void CountIrq0() { ++Irq0Served; }
+
+// One thread: an interrupt that comes while they are off waits for STI, as on a
+// PC, instead of waiting for a turn no other thread could give.
+TEST_F(MainThreadClock, TimerInterruptsWhileOffAreKeptUntilEnabled) {
+    InterruptsReset();
+    Irq0Served = 0;
+    SetTimerDivisor(11932);  // 100 Hz
+    SetTimerVector(CountIrq0);
+    ASSERT_TRUE(DisableInterrupts());
+    ClockWaitUntil(ClockNow() + 35 * Ms);
+    EXPECT_EQ(Irq0Served, 0);
+    EnableInterrupts();
+    EXPECT_EQ(Irq0Served, 1);  // the controller keeps one
+    ClockWaitUntil(ClockNow() + 35 * Ms);
+    EXPECT_GE(Irq0Served, 4);
+    SetTimerVector(nullptr);
+    SetTimerDivisor(0);
 }
 
 }  // namespace
