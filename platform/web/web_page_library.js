@@ -2,7 +2,8 @@
 //
 // The page hands over, in Module.retrace: canvas (the monitor, inside a 4:3 box),
 // audioContext (made on the start button's click, or null), toggleFullScreen, and
-// optionally onPresent(imageData) and onAudio(left, right, contextTime) for tests.
+// optionally onPresent(imageData, time) and onAudio(left, right, contextTime, rate)
+// for tests.
 mergeInto(LibraryManager.library, {
   $RetracePage: {
     // Set-1 press codes by KeyboardEvent.code. Extended keys give their code
@@ -54,49 +55,28 @@ mergeInto(LibraryManager.library, {
       RetracePage.keys.push(down ? code : code | 0x80);
     },
 
-    // The monitor: the picture at its own size, then drawn sharply into the canvas.
+    // The monitor: the picture at its own size, then into the canvas. Sharp at any
+    // size: the canvas holds a whole multiple of the picture at least as large as
+    // it is shown (each pixel repeated), and the page scales that down smoothly, so
+    // that a shown pixel straddling two picture pixels blends them and no other does.
     source: null,
     sourceContext: null,
     image: null,
-    wide: null,
 
-    fitCanvas: function() {
+    draw: function() {
+      var R = RetracePage;
+      if (!R.source) return;
       var canvas = Module.retrace.canvas;
       var ratio = window.devicePixelRatio || 1;
-      var width = Math.max(1, Math.round(canvas.clientWidth * ratio));
-      var height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+      var width = R.source.width * Math.max(1, Math.ceil(canvas.clientWidth * ratio / R.source.width));
+      var height = R.source.height * Math.max(1, Math.ceil(canvas.clientHeight * ratio / R.source.height));
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-    },
-
-    // Sharp at any size: first a whole multiple of the picture at least as large as
-    // the canvas (each pixel repeated), then that scaled down smoothly, so that an
-    // output pixel straddling two picture pixels blends them and no other does.
-    draw: function() {
-      var R = RetracePage;
-      if (!R.source) return;
-      R.fitCanvas();
-      var canvas = Module.retrace.canvas;
       var out = canvas.getContext('2d');
-      var kx = Math.max(1, Math.ceil(canvas.width / R.source.width));
-      var ky = Math.max(1, Math.ceil(canvas.height / R.source.height));
-      var from = R.source;
-      if (kx > 1 || ky > 1) {
-        if (!R.wide) R.wide = document.createElement('canvas');
-        if (R.wide.width !== R.source.width * kx || R.wide.height !== R.source.height * ky) {
-          R.wide.width = R.source.width * kx;
-          R.wide.height = R.source.height * ky;
-        }
-        var wide = R.wide.getContext('2d');
-        wide.imageSmoothingEnabled = false;
-        wide.drawImage(R.source, 0, 0, R.wide.width, R.wide.height);
-        from = R.wide;
-      }
-      out.imageSmoothingEnabled = true;
-      out.imageSmoothingQuality = 'low';
-      out.drawImage(from, 0, 0, canvas.width, canvas.height);
+      out.imageSmoothingEnabled = false;
+      out.drawImage(R.source, 0, 0, width, height);
     },
 
     // Sound: chunks of frames scheduled back to back on the context, a lead ahead
@@ -244,7 +224,7 @@ mergeInto(LibraryManager.library, {
     node.connect(A.output);
     node.start(start);
     A.end = start + count / A.rate;
-    if (Module.retrace.onAudio) Module.retrace.onAudio(left, right, start);
+    if (Module.retrace.onAudio) Module.retrace.onAudio(left, right, start, A.rate);
   },
 
   WebAudioHeard__deps: ['$RetracePage'],

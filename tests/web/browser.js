@@ -11,21 +11,27 @@ const pageFolder = path.join(root, 'build/web/page');
 const chromium = process.env.RETRACE_CHROMIUM || '/usr/bin/chromium';
 
 // Put into the page before its own script: records every picture shown (a hash of
-// its RGB bytes, its mean brightness, when) and every chunk of sound scheduled, and
-// when an audio context is made.
+// its RGB bytes, its mean brightness, when), the loudness of the sound scheduled in
+// 1 ms steps of the context's time, the output's time stamps, and when an audio
+// context is made.
 function recorders() {
   const frames = [];
-  const audio = [];
+  const sound = [];
+  const stamps = [];
   const contexts = [];
   const Original = window.AudioContext;
   if (Original) {
     window.AudioContext = function(options) {
       contexts.push(performance.now());
-      return new Original(options);
+      const context = new Original(options);
+      setInterval(() => {
+        if (context.state === 'running') stamps.push(context.getOutputTimestamp());
+      }, 100);
+      return context;
     };
   }
   window.retraceTestHooks = {
-    frames, audio, contexts,
+    frames, sound, stamps, contexts,
     onPresent(image, now) {
       const d = image.data;
       let hash = 0x811c9dc5;
@@ -38,8 +44,14 @@ function recorders() {
       }
       frames.push({time: now, hash: hash >>> 0, mean: sum / (d.length * 0.75)});
     },
-    onAudio(left, right, start) {
-      audio.push({start, frames: left.length, left: Array.from(left), right: Array.from(right)});
+    onAudio(left, right, start, rate) {
+      const step = Math.max(1, Math.round(rate / 1000));
+      for (let i = 0; i < left.length; i += step) {
+        let energy = 0;
+        const end = Math.min(left.length, i + step);
+        for (let j = i; j < end; j++) energy += left[j] * left[j] + right[j] * right[j];
+        sound.push({time: start + i / rate, energy: energy / (end - i)});
+      }
     },
   };
 }
@@ -75,9 +87,11 @@ async function startBrowser() {
 }
 
 // A fresh page of its own context; `errors` collects console errors and page errors.
-async function openPage(session, query, {record = true, before} = {}) {
+// `setup(page)` runs before the page loads (to watch the network, say).
+async function openPage(session, query, {record = true, before, setup} = {}) {
   const context = await session.browser.createBrowserContext();
   const page = await context.newPage();
+  if (setup) await setup(page);
   const errors = [];
   page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
   page.on('pageerror', (e) => errors.push(String(e)));

@@ -1,0 +1,66 @@
+// Picture and sound of a recorded run side by side: the flashes shown, the hits heard, how far apart.
+'use strict';
+
+// Frames whose picture got much brighter than the one before: a flash on a beat.
+function flashes(frames, rise = 20) {
+  const found = [];
+  for (let i = 1; i < frames.length; i++) {
+    if (frames[i].mean - frames[i - 1].mean > rise) found.push(frames[i].time);
+  }
+  return found;
+}
+
+// Context times where the sound gets suddenly loud: the next 5 ms against the 40 ms
+// before; one onset at most every 80 ms.
+function onsets(sound, ratio = 6, floor = 1e-4) {
+  const found = [];
+  const average = (from, to) => {
+    let sum = 0;
+    for (let i = from; i < to; i++) sum += sound[i].energy;
+    return sum / Math.max(1, to - from);
+  };
+  for (let i = 40; i + 5 < sound.length; i++) {
+    const after = average(i, i + 5);
+    if (after > floor && after > ratio * average(i - 40, i)) {
+      if (!found.length || sound[i].time - found[found.length - 1] > 0.08) found.push(sound[i].time);
+    }
+  }
+  return found;
+}
+
+// The page's time (ms) at which a moment of the context (s) is heard, from the
+// output's stamps, by a least-squares line through them.
+function heardAt(stamps) {
+  const points = stamps.filter((s) => s.performanceTime > 0);
+  if (points.length < 2) return null;
+  const n = points.length;
+  const mx = points.reduce((a, p) => a + p.contextTime, 0) / n;
+  const my = points.reduce((a, p) => a + p.performanceTime, 0) / n;
+  let sxy = 0, sxx = 0;
+  for (const p of points) {
+    sxy += (p.contextTime - mx) * (p.performanceTime - my);
+    sxx += (p.contextTime - mx) * (p.contextTime - mx);
+  }
+  const slope = sxx > 0 ? sxy / sxx : 1000;
+  return (contextTime) => my + (contextTime - mx) * slope;
+}
+
+// For each flash shown, the nearest hit heard within `window` ms: heard minus shown.
+function flashToHit(recording, window = 150) {
+  const toPage = heardAt(recording.stamps);
+  if (!toPage) return [];
+  const hits = onsets(recording.sound).map(toPage);
+  const offsets = [];
+  for (const shown of flashes(recording.frames)) {
+    let best = null;
+    for (const heard of hits) {
+      if (Math.abs(heard - shown) <= window && (best === null || Math.abs(heard - shown) < Math.abs(best))) {
+        best = heard - shown;
+      }
+    }
+    if (best !== null) offsets.push(best);
+  }
+  return offsets;
+}
+
+module.exports = {flashes, onsets, heardAt, flashToHit};
