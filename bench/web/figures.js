@@ -57,7 +57,8 @@ async function processCpu(browserSession) {
   const frames = after.frames - before.frames;
   const offsets = flashToHit(recording);
   const cpu = (type) => ((after.cpu[type] || 0) - (before.cpu[type] || 0)) / wall * 100;
-  const mean = offsets.reduce((a, b) => a + b, 0) / Math.max(1, offsets.length);
+  const sorted = offsets.slice().sort((a, b) => a - b);
+  const quantile = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))].toFixed(1);
   const lines = [
     ['page and program, bytes sent', `${bytes} (${(bytes / 1024).toFixed(0)} KiB)`],
     ['Start to first frame', `${(firstFrame - clicked).toFixed(0)} ms`],
@@ -66,10 +67,10 @@ async function processCpu(browserSession) {
     ['GPU process CPU (software compositing)', `${cpu('gpu').toFixed(1)} % of a core`],
     [`frames presented in ${wall.toFixed(1)} s`, `${frames}, ${(frames / wall).toFixed(3)} a second ` +
       `(display ${displayHz.toFixed(3)}: ${(frames / (wall * displayHz) * 100).toFixed(2)} %)`],
-    ['sound runs (a new run follows an underrun)', `${stats.audioRuns}`],
+    ['sound underruns, lead at the end', `${stats.underruns}, ${(stats.lead * 1000).toFixed(0)} ms`],
     ['flashes matched with a hit heard', `${offsets.length}`],
     ['flash to hit, heard minus presented', offsets.length ?
-      `mean ${mean.toFixed(1)} ms, from ${Math.min(...offsets).toFixed(1)} to ${Math.max(...offsets).toFixed(1)} ms` : 'none'],
+      `median ${quantile(0.5)} ms, 10 % below ${quantile(0.1)}, 10 % above ${quantile(0.9)} ms` : 'none'],
     ['console errors', `${errors.length}`],
   ];
   for (const [what, value] of lines) console.log(`${what.padEnd(44)} ${value}`);

@@ -80,9 +80,15 @@ mergeInto(LibraryManager.library, {
     },
 
     // Sound: chunks of frames scheduled back to back on the context, a lead ahead
-    // of what it plays; after an underrun a new run starts a lead ahead again.
-    lead: 0.05,
+    // of what it plays; after an underrun a new run starts a lead ahead again. What
+    // the program plays now is heard a lead later, so the lead starts small and
+    // grows by a step at each underrun that the browser's own pace caused (not a
+    // long stretch of the program's work without a wait, as at start-up).
+    lead: 0.02,
+    leadStep: 0.01,
+    leadMost: 0.1,
     margin: 0.005,
+    lastPlay: 0,
     audio: {open: false},
 
     // Turns given to the browser: a timer for whole milliseconds, a message (no
@@ -90,7 +96,7 @@ mergeInto(LibraryManager.library, {
     channel: null,
     wakeUp: null,
 
-    stats: {framesPresented: 0, firstFrameTime: 0, lastFrameTime: 0, audioRuns: 0},
+    stats: {framesPresented: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, lead: 0},
   },
 
   WebPageStart__deps: ['$RetracePage'],
@@ -171,6 +177,7 @@ mergeInto(LibraryManager.library, {
       A.output.connect(context.destination);
     }
     R.audio = A;
+    R.stats.lead = R.lead;
     if (Module.retrace.onAudioOpen) Module.retrace.onAudioOpen(rate, !!context);
     return context ? 1 : 0;
   },
@@ -212,12 +219,19 @@ mergeInto(LibraryManager.library, {
       left[i] = HEAP16[at + 2 * i] / 32768;
       right[i] = HEAP16[at + 2 * i + 1] / 32768;
     }
+    var now = performance.now();
+    var gap = (now - R.lastPlay) / 1000;
+    R.lastPlay = now;
     var start = A.end;
     if (start < context.currentTime + R.margin) {
+      if (A.runs.length) {
+        R.stats.underruns++;
+        if (gap < R.leadMost) R.lead = Math.min(R.leadMost, R.lead + R.leadStep);
+      }
       start = context.currentTime + R.lead;
+      R.stats.lead = R.lead;
       A.runs.push({frame: first, time: start});
       if (A.runs.length > 8) A.runs.shift();
-      R.stats.audioRuns++;
     }
     var node = context.createBufferSource();
     node.buffer = buffer;

@@ -90,7 +90,11 @@ for (const run of [
     const {page, errors, close} = await openPage(session, run.query);
     await startShow(page);
     await waitIn(page, () => window.retraceTestHooks.frames.length >= 100, 10000);
-    const shown = distinct((await recorded(page)).frames.map((f) => f.hash));
+    let shown = distinct((await recorded(page)).frames.map((f) => f.hash));
+    // Headless, start-up takes no time; here the monitor is black a moment first.
+    const first = shown.indexOf(native[0]);
+    assert.ok(first >= 0 && first < 5, 'the first picture of the show is the native run\'s');
+    shown = shown.slice(first);
     const compared = Math.min(30, native.length);
     // Each picture shown is the native one of its turn; a frame the browser was too
     // late to show may be missing, but no more than a few.
