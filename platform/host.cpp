@@ -1,4 +1,4 @@
-#include "platform/host.h"
+#include "platform/platform_start.h"
 
 #include <sys/stat.h>
 #include <cerrno>
@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 #include "platform/dos_exit.h"
+#include "platform/host.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host_settings.h"
 #include "platform/sound/sound_host.h"

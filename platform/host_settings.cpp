@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <string>
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
 
 namespace {
 

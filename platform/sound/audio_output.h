@@ -28,6 +28,20 @@ uint32_t AudioOutputChunkFrames();
 // The host's audio device plays (false: a sink).
 bool AudioOutputOnHostDevice();
 
+// A host's audio device (the window host has one). Open starts it pulling from
+// `pull` on a thread of its own at `rate`, asking for `frames` at a time, and tells
+// how many it takes at once; false when the host has no audio to play on.
+struct HostAudioDevice {
+    bool (*Open)(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrames);
+    void (*Close)();
+    void (*Shutdown)();  // lets go of the host's audio altogether
+    // Frames of the stream heard by now, where the device's own clock tells (the
+    // browser's); nullptr: two pulls behind what was taken, less what played since.
+    uint64_t (*HeardFrames)();
+};
+
+// Host side: the device to play on in real time (nullptr: always the sink).
+void AudioOutputSetHostDevice(const HostAudioDevice* device);
 // Host side: whether a host audio device may be used (never headless).
 void AudioOutputConfigure(bool hostDevice);
 // Closes the stream, the host's audio and the WAV file.

@@ -6,12 +6,15 @@
 #include "platform/dos_exit.h"
 #include "platform/host.h"
 #include "platform/host_settings.h"
+#include "platform/platform_start.h"
 #include "platform/sound/sound_host.h"
+#include "platform/web/web_audio.h"
 #include "platform/web/web_backend.h"
 
 void PlatformStart(int, char**) {
     PlatformReset(false, HostSettings{}.DosMemoryKilobytes);
     ClockRunOnMainThread(WebSleep);
+    WebAudioInstall();
     std::string error;
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), nullptr, false, &error)) {
         std::fprintf(stderr, "retrace: %s\n", error.c_str());

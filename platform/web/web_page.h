@@ -14,7 +14,7 @@ void WebPagePresent(const uint8_t* rgba, int width, int height);
 int WebPageNextKey();
 
 // One stream of 16-bit stereo frames at `rate` on the page's audio context. 1 when
-// it plays there; 0 when the page has none (the frames are then only counted).
+// it plays there; 0 when the page has none (the PC then plays into its sink).
 int WebAudioOpen(uint32_t rate);
 void WebAudioClose();
 // Frames to hand over now so that the context has its lead of sound queued, as of

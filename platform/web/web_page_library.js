@@ -170,16 +170,14 @@ mergeInto(LibraryManager.library, {
     var R = RetracePage;
     var context = Module.retrace.audioContext;
     if (context && context.state === 'closed') context = null;
+    if (Module.retrace.onAudioOpen) Module.retrace.onAudioOpen(rate, !!context);
+    if (!context) return 0;
     var A = {open: true, rate: rate, frames: 0, openedAt: performance.now(), context: context,
-             end: 0, runs: [], output: null};
-    if (context) {
-      A.output = context.createGain();
-      A.output.connect(context.destination);
-    }
+             end: 0, runs: [], output: context.createGain()};
+    A.output.connect(context.destination);
     R.audio = A;
     R.stats.lead = R.lead;
-    if (Module.retrace.onAudioOpen) Module.retrace.onAudioOpen(rate, !!context);
-    return context ? 1 : 0;
+    return 1;
   },
 
   WebAudioClose__deps: ['$RetracePage'],
@@ -194,11 +192,9 @@ mergeInto(LibraryManager.library, {
     var R = RetracePage;
     var A = R.audio;
     if (!A.open) return 0;
-    if (A.context) {
-      // The context's clock runs a little slower than the page's: give it less.
-      var queued = A.end - A.context.currentTime;
-      if (A.end && queued > R.lead + 0.03) A.openedAt += (queued - R.lead) * 1000;
-    }
+    // The context's clock runs a little slower than the page's: give it less.
+    var queued = A.end - A.context.currentTime;
+    if (A.end && queued > R.lead + 0.03) A.openedAt += (queued - R.lead) * 1000;
     var due = Math.floor((performance.now() - lagMilliseconds - A.openedAt) / 1000 * A.rate);
     return Math.max(0, due - A.frames);
   },
@@ -210,7 +206,6 @@ mergeInto(LibraryManager.library, {
     var first = A.frames;
     A.frames += count;
     var context = A.context;
-    if (!context) return;
     var buffer = context.createBuffer(2, count, A.rate);
     var left = buffer.getChannelData(0);
     var right = buffer.getChannelData(1);
@@ -245,7 +240,6 @@ mergeInto(LibraryManager.library, {
   WebAudioHeard: function() {
     var A = RetracePage.audio;
     if (!A.open) return 0;
-    if (!A.context) return A.frames;
     // The output's own stamp says which moment of the context is heard when; the
     // time since carries it on smoothly between the device's pulls. Without it,
     // the context's time less its latencies.

@@ -12,6 +12,7 @@
 #include "platform/window/key_map.h"
 #include "platform/window/picture_layout.h"
 #include "platform/window/picture_scaler.h"
+#include "platform/window/window_audio.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ bool WindowStart(int scale, std::string* error) {
     SDL_StopTextInput();
     AtDosExit(CloseWindow);
     VgaSetFrameHook(OnFrame);
+    WindowAudioInstall();
     Present();
     return true;
 }

@@ -1,7 +1,8 @@
-// The emulated PC's power-on state, shared by every host.
+// The PC at power-on, before any backend is attached.
+#include "platform/host.h"
+
 #include "platform/clock.h"
 #include "platform/dos_memory.h"
-#include "platform/host.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/ports.h"
