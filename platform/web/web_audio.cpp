@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/sound/audio_output.h"
+#include "platform/sound/sound_host.h"
 #include "platform/web/web_page.h"
 
 namespace {
@@ -29,7 +30,8 @@ void HandOver(Nanoseconds when) {
 }
 
 bool Open(uint32_t rate, uint32_t, AudioSource pull, uint32_t* chunkFrames) {
-    if (!WebAudioOpen(rate)) return false;
+    SoundCard card;
+    if (!WebAudioOpen(rate, SoundCardInUse(&card) ? SoundCardName(card) : "")) return false;
     Pull = pull;
     *chunkFrames = static_cast<uint32_t>(static_cast<uint64_t>(rate) * HandOverPeriod / 1000000000) + 1;
     HandOverTick = ClockAddPeriodic(HandOverPeriod, HandOver);

@@ -13,9 +13,10 @@ void WebPagePresent(const uint8_t* rgba, int width, int height);
 // The next key event the page took, as a set-1 scan code (release | 80h), or 0.
 int WebPageNextKey();
 
-// One stream of 16-bit stereo frames at `rate` on the page's audio context. 1 when
-// it plays there; 0 when the page has none (the PC then plays into its sink).
-int WebAudioOpen(uint32_t rate);
+// One stream of 16-bit stereo frames at `rate` from the card named, on the page's
+// audio context. 1 when it plays there; 0 when the page has none (the PC then
+// plays into its sink).
+int WebAudioOpen(uint32_t rate, const char* card);
 void WebAudioClose();
 // Frames to hand over now so that the context has its lead of sound queued, as of
 // `lagMilliseconds` ago (periodic work that runs late asks for then, not for now).

@@ -166,11 +166,11 @@ mergeInto(LibraryManager.library, {
   },
 
   WebAudioOpen__deps: ['$RetracePage'],
-  WebAudioOpen: function(rate) {
+  WebAudioOpen: function(rate, card) {
     var R = RetracePage;
     var context = Module.retrace.audioContext;
     if (context && context.state === 'closed') context = null;
-    if (Module.retrace.onAudioOpen) Module.retrace.onAudioOpen(rate, !!context);
+    if (Module.retrace.onAudioOpen) Module.retrace.onAudioOpen(rate, !!context, UTF8ToString(card));
     if (!context) return 0;
     var A = {open: true, rate: rate, frames: 0, openedAt: performance.now(), context: context,
              end: 0, runs: [], output: context.createGain()};

@@ -107,7 +107,7 @@
       onAudio: hooks.onAudio,
       onAudioOpen: function(rate, playing, card) {
         state.card = card;
-        $('card').textContent = card + ', ' + rate + ' Hz' + (playing ? '' : ' (silent: no Web Audio)');
+        $('card').textContent = (card || 'a card') + ', ' + rate + ' Hz' + (playing ? '' : ' (silent: no Web Audio)');
       },
     };
     state.host = host;
