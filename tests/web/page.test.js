@@ -112,6 +112,47 @@ for (const run of [
   });
 }
 
+test('the monitor is 4:3 at any size, sharp, and full screen on the button and on Alt+Enter', async () => {
+  const {page, errors, close} = await openPage(session, '');
+  await startShow(page);
+  const monitor = () => page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return {box: c.clientWidth / c.clientHeight, shown: c.clientWidth * devicePixelRatio,
+      shownHeight: c.clientHeight * devicePixelRatio, width: c.width, height: c.height,
+      full: document.fullscreenElement ? document.fullscreenElement.id : null};
+  });
+  // The canvas holds a whole multiple of 320 x 200, at least as large as it is shown,
+  // so the browser only ever scales it down, smoothly: each picture pixel stays sharp.
+  const sharp = (m, what) => {
+    assert.ok(Math.abs(m.box - 4 / 3) < 0.01, `${what}: shown ${m.box.toFixed(3)}:1`);
+    assert.equal(m.width % 320, 0, `${what}: width ${m.width}`);
+    assert.equal(m.height % 200, 0, `${what}: height ${m.height}`);
+    assert.ok(m.width >= m.shown && m.height >= m.shownHeight, `${what}: ${m.width} x ${m.height} for ${m.shown} x ${m.shownHeight}`);
+    assert.ok(m.width / 320 === Math.ceil(m.shown / 320), `${what}: no larger than needed`);
+  };
+  for (const [width, height] of [[800, 900], [1300, 1100], [500, 400]]) {
+    await page.setViewport({width, height});
+    await sleep(200);
+    sharp(await monitor(), `${width} x ${height}`);
+  }
+  await page.click('#fullscreen');
+  await waitIn(page, () => document.fullscreenElement !== null, 5000);
+  await sleep(200);
+  sharp(await monitor(), 'full screen');
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('AltLeft');
+  await waitIn(page, () => document.fullscreenElement === null, 5000);
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('AltLeft');
+  await waitIn(page, () => document.fullscreenElement !== null, 5000);
+  assert.equal((await monitor()).full, 'monitor');
+  assert.equal(await page.evaluate(() => window.retracePage.phase), 'running');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('Esc ends the show with exit code 0 and the page says so', async () => {
   const {page, errors, close} = await openPage(session, '');
   await startShow(page);
