@@ -67,7 +67,7 @@ async function processCpu(browserSession) {
     ['GPU process CPU (software compositing)', `${cpu('gpu').toFixed(1)} % of a core`],
     [`frames presented in ${wall.toFixed(1)} s`, `${frames}, ${(frames / wall).toFixed(3)} a second ` +
       `(display ${displayHz.toFixed(3)}: ${(frames / (wall * displayHz) * 100).toFixed(2)} %)`],
-    ['sound underruns, lead at the end', `${stats.underruns}, ${(stats.lead * 1000).toFixed(0)} ms`],
+    ['sound underruns (and after long work: stalls)', `${stats.underruns} (${stats.stalls}), lead at the end ${(stats.lead * 1000).toFixed(0)} ms`],
     ['flashes matched with a hit heard', `${offsets.length}`],
     ['flash to hit, heard minus presented', offsets.length ?
       `median ${quantile(0.5)} ms, 10 % below ${quantile(0.1)}, 10 % above ${quantile(0.9)} ms` : 'none'],

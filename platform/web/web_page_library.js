@@ -96,7 +96,7 @@ mergeInto(LibraryManager.library, {
     channel: null,
     wakeUp: null,
 
-    stats: {framesPresented: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, lead: 0},
+    stats: {framesPresented: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, lead: 0},
   },
 
   WebPageStart__deps: ['$RetracePage'],
@@ -219,9 +219,11 @@ mergeInto(LibraryManager.library, {
     R.lastPlay = now;
     var start = A.end;
     if (start < context.currentTime + R.margin) {
-      if (A.runs.length) {
+      if (A.runs.length && gap < R.leadMost) {
         R.stats.underruns++;
-        if (gap < R.leadMost) R.lead = Math.min(R.leadMost, R.lead + R.leadStep);
+        R.lead = Math.min(R.leadMost, R.lead + R.leadStep);
+      } else if (A.runs.length) {
+        R.stats.stalls++;
       }
       start = context.currentTime + R.lead;
       R.stats.lead = R.lead;

@@ -14,6 +14,7 @@
     exitCode: null,
     card: null,
     output: [],
+    trace: [],
     stats: null,
   };
   // What tests and curious viewers can read; tests may put hooks here before Start.
@@ -50,6 +51,10 @@
   var args = (params.get('args') || '').split(/\s+/).filter(function(a) { return a.length; });
   var environment = {};
   if (params.get('cards') !== null) environment.RETRACE_CARDS = params.get('cards');
+  // The event trace, for tests and for people who study the show: kept in
+  // retracePage.trace, one line an event.
+  var tracing = params.get('trace') === '1';
+  if (tracing) environment.RETRACE_TRACE = '-';
   if (!Object.prototype.hasOwnProperty.call(programs, program)) {
     fail('There is no program "' + program + '" here: choose intro or intro_gus.');
     return;
@@ -115,7 +120,7 @@
       RetraceProgram({
         arguments: args,
         print: output,
-        printErr: output,
+        printErr: tracing ? function(line) { state.trace.push(line); } : output,
         preRun: [function(module) { Object.assign(module.ENV, environment); }],
         retrace: host,
         onExit: function(code) {
