@@ -1,5 +1,5 @@
 // The web page's figures in headless Chromium: bytes sent, Start to first frame, the tab's CPU,
-// frames presented against the display's 70.086 Hz, flash to hit as heard.
+// frames presented against the display's 70.086 Hz, flash against the beat heard.
 'use strict';
 const {startBrowser, openPage, sleep, waitIn} = require('../../tests/web/browser.js');
 const {flashToHit} = require('../../tests/web/sync.js');
@@ -55,7 +55,8 @@ async function processCpu(browserSession) {
 
   const wall = (after.wall - before.wall) / 1000;
   const frames = after.frames - before.frames;
-  const offsets = flashToHit(recording);
+  // Positive: the flash is presented after its beat is heard (natively 39 to 41 ms).
+  const offsets = flashToHit(recording).map((o) => -o);
   const cpu = (type) => ((after.cpu[type] || 0) - (before.cpu[type] || 0)) / wall * 100;
   const sorted = offsets.slice().sort((a, b) => a - b);
   const quantile = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))].toFixed(1);
@@ -68,8 +69,8 @@ async function processCpu(browserSession) {
     [`frames presented in ${wall.toFixed(1)} s`, `${frames}, ${(frames / wall).toFixed(3)} a second ` +
       `(display ${displayHz.toFixed(3)}: ${(frames / (wall * displayHz) * 100).toFixed(2)} %)`],
     ['sound underruns (and after long work: stalls)', `${stats.underruns} (${stats.stalls}), lead at the end ${(stats.lead * 1000).toFixed(0)} ms`],
-    ['flashes matched with a hit heard', `${offsets.length}`],
-    ['flash to hit, heard minus presented', offsets.length ?
+    ['flashes matched with a beat heard', `${offsets.length}`],
+    ['flash presented after its beat is heard', offsets.length ?
       `median ${quantile(0.5)} ms, 10 % below ${quantile(0.1)}, 10 % above ${quantile(0.9)} ms` : 'none'],
     ['console errors', `${errors.length}`],
   ];

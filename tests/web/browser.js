@@ -42,7 +42,9 @@ function recorders() {
         hash = Math.imul(hash ^ d[i + 2], 16777619);
         sum += d[i] + d[i + 1] + d[i + 2];
       }
-      frames.push({time: now, hash: hash >>> 0, mean: sum / (d.length * 0.75)});
+      // Where the event trace stood (with trace=1 in the address), to tell the parts apart.
+      const trace = window.retracePage ? window.retracePage.trace.length : 0;
+      frames.push({time: now, hash: hash >>> 0, mean: sum / (d.length * 0.75), trace});
     },
     onAudio(left, right, start, rate) {
       const step = Math.max(1, Math.round(rate / 1000));

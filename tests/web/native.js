@@ -30,9 +30,32 @@ function nativeFrames(program, args, capture, keys, environment = {}) {
   }
 }
 
+// The event trace of a headless run, line by line.
+function nativeTrace(program, args, keys, environment = {}) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'retrace-native-'));
+  try {
+    const file = path.join(dir, 'trace');
+    execFileSync(path.join(nativeFolder, 'intro', program), args, {
+      env: Object.assign({}, process.env, environment, {RETRACE_BACKEND: 'headless', RETRACE_TRACE: file, RETRACE_KEYS: keys}),
+      stdio: ['ignore', 'ignore', 'inherit'],
+      timeout: 120000,
+    });
+    return fs.readFileSync(file, 'utf8').split('\n');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+// The display frames shown between two lines of a trace.
+function framesBetween(trace, first, last) {
+  const from = trace.indexOf(first), to = trace.indexOf(last, from);
+  const frames = trace.slice(from, to).filter((l) => l.startsWith('display ')).map((l) => Number(l.split(' ')[1]));
+  return [frames[0], frames[frames.length - 1]];
+}
+
 // The pictures in the order they were first shown, repeats of the one before dropped.
 function distinct(hashes) {
   return hashes.filter((h, i) => i === 0 || h !== hashes[i - 1]);
 }
 
-module.exports = {nativeFrames, distinct, nativeFolder};
+module.exports = {nativeFrames, nativeTrace, framesBetween, distinct, nativeFolder};

@@ -45,7 +45,7 @@ function heardAt(stamps) {
   return (contextTime) => my + (contextTime - mx) * slope;
 }
 
-// For each flash shown, the nearest hit heard within `window` ms: heard minus shown.
+// For each flash shown, the nearest onset heard within `window` ms: heard minus shown.
 function flashToHit(recording, window = 150) {
   const toPage = heardAt(recording.stamps);
   if (!toPage) return [];
