@@ -4,6 +4,7 @@
 #include "assets/stored_assets.h"
 #include "graphics/image.h"
 #include "graphics/quad.h"
+#include "intro/arithmetic.h"
 #include "intro/driver.h"
 #include "picture/decode_jpeg.h"
 
@@ -18,12 +19,6 @@ constexpr long double FigureScale = 0.402L;
 constexpr int16_t FigureRight = 43;
 constexpr int16_t FigureBelow = 61;
 constexpr int16_t WholeScreenFrom = 3400;
-
-// To the nearest integer, halves to even (the default rounding mode), kept to 16 bits.
-int16_t Nearest(long double v) { return static_cast<int16_t>(static_cast<int32_t>(std::nearbyintl(v))); }
-
-int16_t Add16(int16_t a, int16_t b) { return static_cast<int16_t>(a + b); }
-int16_t Sub16(int16_t a, int16_t b) { return static_cast<int16_t>(a - b); }
 
 Image* DecodePicture(const uint8_t* stream, uint16_t length, bool transparent) {
     Image* image = DecodeJpeg(stream, length);
@@ -77,13 +72,23 @@ void DrawPair(int16_t d) {
     DrawSprite(Figure);
 }
 
+namespace {
+// The lower corner strips beside the resting backdrop: rows 110 to 199, columns 0 to
+// 61 on the left and 259 to 319 on the right.
+constexpr int16_t StripTop = 110;
+constexpr int16_t StripHeight = 90;
+constexpr int16_t LeftStripWidth = 62;
+constexpr int16_t RightStripLeft = 259;
+constexpr int16_t RightStripWidth = 61;
+}  // namespace
+
 void RedrawBackground() {
     if (FrameCount >= WholeScreenFrom) {
         FillRect(0, 0, 320, 200, 0, Screen);
         return;
     }
-    FillRect(0, 110, 62, 90, 0, Screen);
-    FillRect(259, 110, 61, 90, 0, Screen);
+    FillRect(0, StripTop, LeftStripWidth, StripHeight, 0, Screen);
+    FillRect(RightStripLeft, StripTop, RightStripWidth, StripHeight, 0, Screen);
     DrawSprite(Backdrop);
 }
 

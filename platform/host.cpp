@@ -11,6 +11,7 @@
 #include "platform/host_settings.h"
 #include "platform/sound/sound_host.h"
 #include "platform/stop_signals.h"
+#include "platform/trace.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -34,6 +35,8 @@ void PlatformStart(int, char**) {
     if (!ReadHostSettings(&settings, &error)) Refuse(error);
 
     PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
+    if (!settings.TracePath.empty() && !TraceOpen(settings.TracePath))
+        Refuse("RETRACE_TRACE: cannot write '" + settings.TracePath + "'");
 
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), settings.Headless, &error))
         Refuse(error);

@@ -18,7 +18,7 @@ size_t NextKey = 0;
 void RenderFrameRgb(uint8_t* rgb) {
     const uint8_t* vram = VgaVideoMemory();
     const VgaDacEntry* dac = VgaDac();
-    bool graphics = VgaMode() == 0x13;
+    bool graphics = VgaMode() == GraphicsMode13h;
     for (int i = 0; i < VgaWidth * VgaHeight; ++i) {
         const VgaDacEntry& e = dac[graphics ? vram[i] : 0];
         rgb[i * 3] = VgaTo8Bit(e.Red);

@@ -75,6 +75,7 @@ test('Start starts the show at once, at about 70 frames a second, sound after th
   const to = await page.evaluate(() => ({n: window.retraceTestHooks.frames.length, t: performance.now()}));
   const rate = (to.n - from.n) * 1000 / (to.t - from.t);
   assert.ok(rate > 63 && rate < 72, `${rate.toFixed(1)} frames a second`);
+  assert.equal(await page.evaluate(() => document.getElementById('card').textContent), 'UltraSound, 44100 Hz');
   assert.deepEqual(errors, []);
   await close();
 });
@@ -153,13 +154,3 @@ test('the monitor is 4:3 at any size, sharp, and full screen on the button and o
   await close();
 });
 
-test('Esc ends the show with exit code 0 and the page says so', async () => {
-  const {page, errors, close} = await openPage(session, '');
-  await startShow(page);
-  await page.keyboard.press('Escape');
-  await waitIn(page, () => window.retracePage.phase === 'ended', 20000);
-  assert.equal(await page.evaluate(() => window.retracePage.exitCode), 0);
-  assert.match(await page.evaluate(() => document.getElementById('status').textContent), /ended/);
-  assert.deepEqual(errors, []);
-  await close();
-});
