@@ -63,12 +63,13 @@ void RunDueEvents(Nanoseconds until) {
     }
 }
 
-// Runs what is due by now, but not past `until`.
+// Runs what is due by now, but not past `until`, nor older than the lag before it.
 void RunDueOnMainThread(Nanoseconds until) {
     Nanoseconds now = ClockNow();
+    Nanoseconds last = now < until ? now : until;
     for (Periodic& p : Slots)
-        if (p.Active.load() && p.Next < now - MainThreadMaxLag) p.Next = now - MainThreadMaxLag;
-    RunDueEvents(now < until ? now : until);
+        if (p.Active.load() && p.Next < last - MainThreadMaxLag) p.Next = last - MainThreadMaxLag;
+    RunDueEvents(last);
 }
 
 void WaitOnMainThread(Nanoseconds when) {

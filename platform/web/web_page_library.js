@@ -49,7 +49,9 @@ mergeInto(LibraryManager.library, {
       }
       var code = RetracePage.scanCodes[event.code];
       if (!code) return;
-      event.preventDefault();  // arrows, space and Tab stay the PC's, not the page's
+      // Arrows, space, Tab and the rest move nothing on the page while the PC has
+      // them; the browser keeps its own keys (with Ctrl or Meta, function keys).
+      if (!event.ctrlKey && !event.metaKey && !/^F\d+$/.test(event.code)) event.preventDefault();
       if (RetracePage.keys.length >= RetracePage.keyBufferSize) return;
       // Held keys repeat their press code, as the keyboard's typematic does.
       RetracePage.keys.push(down ? code : code | 0x80);

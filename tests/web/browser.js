@@ -111,4 +111,14 @@ async function waitIn(page, condition, ms, arg) {
   await page.waitForFunction(condition, {timeout: ms, polling: 50}, arg);
 }
 
-module.exports = {startBrowser, openPage, hashRgb, sleep, waitIn, root, pageFolder, chromium};
+// Presses Start once the page is ready and waits for the first frame; returns the
+// page's time of the click.
+async function startShow(page) {
+  await waitIn(page, () => window.retracePage.phase === 'ready', 10000);
+  const clicked = await page.evaluate(() => performance.now());
+  await page.click('#start');
+  await waitIn(page, () => window.retraceTestHooks.frames.length > 0, 10000);
+  return clicked;
+}
+
+module.exports = {startBrowser, openPage, startShow, hashRgb, sleep, waitIn, root, pageFolder, chromium};

@@ -2,20 +2,12 @@
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
-const {startBrowser, openPage, sleep, waitIn} = require('./browser.js');
+const {startBrowser, openPage, startShow, sleep, waitIn} = require('./browser.js');
 const {nativeFrames, distinct} = require('./native.js');
 
 let session;
 before(async () => { session = await startBrowser(); });
 after(async () => { await session.close(); });
-
-async function startShow(page) {
-  await waitIn(page, () => window.retracePage.phase === 'ready', 10000);
-  const clicked = await page.evaluate(() => performance.now());
-  await page.click('#start');
-  await waitIn(page, () => window.retraceTestHooks.frames.length > 0, 10000);
-  return clicked;
-}
 
 const recorded = (page) => page.evaluate(() => window.retraceTestHooks);
 

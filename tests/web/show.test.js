@@ -2,19 +2,13 @@
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
-const {startBrowser, openPage, sleep, waitIn} = require('./browser.js');
+const {startBrowser, openPage, startShow, sleep, waitIn} = require('./browser.js');
 const {nativeFrames, nativeTrace, framesBetween} = require('./native.js');
 const {flashToHit} = require('./sync.js');
 
 let session;
 before(async () => { session = await startBrowser(); });
 after(async () => { await session.close(); });
-
-async function start(page) {
-  await waitIn(page, () => window.retracePage.phase === 'ready', 10000);
-  await page.click('#start');
-  await waitIn(page, () => window.retraceTestHooks.frames.length > 0, 10000);
-}
 
 // The newest FrameCount the trace has told.
 function lastFrameCount() {
@@ -36,7 +30,7 @@ for (const run of [
 ]) {
   test(`${run.name}: each flash comes the same short while after its beat is heard`, async () => {
     const {page, errors, close} = await openPage(session, run.query);
-    await start(page);
+    await startShow(page);
     await sleep(8000);
     const recording = await page.evaluate(() => window.retraceTestHooks);
     const offsets = flashToHit(recording).map((o) => -o).sort((a, b) => a - b);
@@ -57,7 +51,7 @@ test('left alone the show ends by itself, through the whole finale with its titl
   const finale = new Set(nativeFrames('intro', [], `${first}-${last}`, '').map((f) => f.hash));
 
   const {page, errors, close} = await openPage(session, '?trace=1');
-  await start(page);
+  await startShow(page);
   // Left Shift held for the main part, so that the test takes seconds, not the show's
   // 84; let go before the fade, so the finale comes at the display's pace.
   await page.keyboard.down('ShiftLeft');
@@ -84,7 +78,7 @@ test('left alone the show ends by itself, through the whole finale with its titl
 
 test('Esc in the main part leads to the finale, which the Esc still down ends at once', async () => {
   const {page, errors, close} = await openPage(session, '?trace=1');
-  await start(page);
+  await startShow(page);
   await sleep(1500);
   await page.keyboard.press('Escape');
   await waitIn(page, () => window.retracePage.phase === 'ended', 20000);
