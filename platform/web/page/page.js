@@ -3,7 +3,7 @@
 
 (function() {
   var programs = {
-    intro: 'intro: every sound card, the sound setup screen',
+    intro: 'intro: every sound card (any argument opens the sound setup screen)',
     intro_gus: 'intro_gus: the UltraSound only',
   };
   var $ = function(id) { return document.getElementById(id); };
