@@ -2,7 +2,7 @@
 // frames presented against the display's 70.086 Hz, flash against the beat heard.
 'use strict';
 const {startBrowser, openPage, sleep, waitIn} = require('../../tests/web/browser.js');
-const {flashToHit} = require('../../tests/web/sync.js');
+const {beatBeforeFlash} = require('../../tests/web/sync.js');
 
 const seconds = Number(process.env.RETRACE_BENCH_SECONDS || 60);
 const query = process.argv[2] || '';
@@ -42,7 +42,11 @@ async function processCpu(browserSession) {
     task: await task(),
     cpu: await processCpu(browserSession),
   };
-  await sleep(seconds * 1000);
+  const queues = [];
+  for (let waited = 0; waited < seconds * 1000; waited += 500) {
+    await sleep(500);
+    queues.push(await page.evaluate(() => window.retracePage.host.stats.queueMs));
+  }
   const after = {
     wall: await page.evaluate(() => performance.now()),
     frames: await page.evaluate(() => window.retraceTestHooks.frames.length),
@@ -55,11 +59,13 @@ async function processCpu(browserSession) {
 
   const wall = (after.wall - before.wall) / 1000;
   const frames = after.frames - before.frames;
-  // Positive: the flash is presented after its beat is heard (natively 39 to 41 ms).
-  const offsets = flashToHit(recording).map((o) => -o);
+  // Natively the flash is presented 39 to 41 ms after its beat is heard.
+  const offsets = beatBeforeFlash(recording);
   const cpu = (type) => ((after.cpu[type] || 0) - (before.cpu[type] || 0)) / wall * 100;
-  const sorted = offsets.slice().sort((a, b) => a - b);
-  const quantile = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))].toFixed(1);
+  const median = (values) => {
+    const sorted = values.slice().sort((a, b) => a - b);
+    return sorted.length ? `${sorted[sorted.length >> 1].toFixed(1)} ms (of ${sorted.length})` : 'none';
+  };
   const lines = [
     ['page and program, bytes sent', `${bytes} (${(bytes / 1024).toFixed(0)} KiB)`],
     ['Start to first frame', `${(firstFrame - clicked).toFixed(0)} ms`],
@@ -69,9 +75,10 @@ async function processCpu(browserSession) {
     [`frames presented in ${wall.toFixed(1)} s`, `${frames}, ${(frames / wall).toFixed(3)} a second ` +
       `(display ${displayHz.toFixed(3)}: ${(frames / (wall * displayHz) * 100).toFixed(2)} %)`],
     ['sound underruns (and after long work: stalls)', `${stats.underruns} (${stats.stalls}), lead at the end ${(stats.lead * 1000).toFixed(0)} ms`],
-    ['flashes matched with a beat heard', `${offsets.length}`],
-    ['flash presented after its beat is heard', offsets.length ?
-      `median ${quantile(0.5)} ms, 10 % below ${quantile(0.1)}, 10 % above ${quantile(0.9)} ms` : 'none'],
+    ['flash presented after its beat is heard', `median ${median(offsets)}`],
+    // The hit starts in the pass that sets the flash, the flash shows a retrace or
+    // two later, and the hit is heard a sound queue later: about that less 14 to 28 ms.
+    ['sound queue: a sound started now is heard after', `median ${median(queues)}`],
     ['console errors', `${errors.length}`],
   ];
   for (const [what, value] of lines) console.log(`${what.padEnd(44)} ${value}`);

@@ -98,7 +98,7 @@ mergeInto(LibraryManager.library, {
     channel: null,
     wakeUp: null,
 
-    stats: {framesPresented: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, lead: 0},
+    stats: {framesPresented: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, lead: 0, queueMs: 0},
   },
 
   WebPageStart__deps: ['$RetracePage'],
@@ -263,6 +263,8 @@ mergeInto(LibraryManager.library, {
       frames = Math.min(limit, run.frame + (heard - run.time) * A.rate);
     }
     A.heard = Math.max(A.heard || 0, frames);  // never back, whatever the stamps do
+    // What a sound started now waits before it is heard.
+    RetracePage.stats.queueMs = (A.frames - A.heard) / A.rate * 1000;
     return A.heard;
   },
 });

@@ -4,7 +4,7 @@ const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const {startBrowser, openPage, startShow, sleep, waitIn} = require('./browser.js');
 const {nativeFrames, nativeTrace, framesBetween} = require('./native.js');
-const {flashToHit} = require('./sync.js');
+const {beatBeforeFlash} = require('./sync.js');
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -33,7 +33,7 @@ for (const run of [
     await startShow(page);
     await sleep(8000);
     const recording = await page.evaluate(() => window.retraceTestHooks);
-    const offsets = flashToHit(recording).map((o) => -o).sort((a, b) => a - b);
+    const offsets = beatBeforeFlash(recording).sort((a, b) => a - b);
     // A beat every 0.55 to 0.73 s: in 8 s at least 11 flashes, most with their beat.
     assert.ok(offsets.length >= 8, `${offsets.length} flashes with a beat heard`);
     const median = offsets[offsets.length >> 1];

@@ -11,7 +11,7 @@ function flashes(frames, rise = 20) {
 }
 
 // Context times where the sound gets suddenly loud: the next 5 ms against the 40 ms
-// before; one onset at most every 80 ms.
+// before; one onset at most every 30 ms.
 function onsets(sound, ratio = 6, floor = 1e-4) {
   const found = [];
   const average = (from, to) => {
@@ -22,7 +22,7 @@ function onsets(sound, ratio = 6, floor = 1e-4) {
   for (let i = 40; i + 5 < sound.length; i++) {
     const after = average(i, i + 5);
     if (after > floor && after > ratio * average(i - 40, i)) {
-      if (!found.length || sound[i].time - found[found.length - 1] > 0.08) found.push(sound[i].time);
+      if (!found.length || sound[i].time - found[found.length - 1] > 0.03) found.push(sound[i].time);
     }
   }
   return found;
@@ -45,22 +45,26 @@ function heardAt(stamps) {
   return (contextTime) => my + (contextTime - mx) * slope;
 }
 
-// For each flash shown, the nearest onset heard within `window` ms: heard minus shown.
-function flashToHit(recording, window = 150) {
+// Each flash shown against the onsets heard within `window` ms of it: `pick` chooses
+// one and tells the ms between them.
+function aroundFlashes(recording, pick, window = 150) {
   const toPage = heardAt(recording.stamps);
   if (!toPage) return [];
-  const hits = onsets(recording.sound).map(toPage);
-  const offsets = [];
+  const heard = onsets(recording.sound).map(toPage);
+  const found = [];
   for (const shown of flashes(recording.frames)) {
-    let best = null;
-    for (const heard of hits) {
-      if (Math.abs(heard - shown) <= window && (best === null || Math.abs(heard - shown) < Math.abs(best))) {
-        best = heard - shown;
-      }
-    }
-    if (best !== null) offsets.push(best);
+    const ms = pick(heard.filter((h) => Math.abs(h - shown) <= window), shown);
+    if (ms !== undefined) found.push(ms);
   }
-  return offsets;
+  return found;
 }
 
-module.exports = {flashes, onsets, heardAt, flashToHit};
+// How long after its beat is heard each flash is shown: the last onset before it.
+function beatBeforeFlash(recording) {
+  return aroundFlashes(recording, (near, shown) => {
+    const before = near.filter((h) => h <= shown);
+    return before.length ? shown - before[before.length - 1] : undefined;
+  });
+}
+
+module.exports = {flashes, onsets, heardAt, beatBeforeFlash};
