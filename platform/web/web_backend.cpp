@@ -11,6 +11,8 @@ namespace {
 
 bool SleptSinceFrame = false;
 uint8_t Picture[VgaWidth * VgaHeight * 4];
+uint8_t Shown[VgaWidth * VgaHeight * 4];  // as the page last drew it
+bool ShownValid = false;
 
 // Video memory through the DAC's 256 entries, as RGBA for the canvas. Text mode
 // shows black until the page has a text renderer.
@@ -27,7 +29,11 @@ void Present() {
     }
     for (int i = 0; i < VgaWidth * VgaHeight; ++i)
         std::memcpy(&Picture[i * 4], colours[graphics ? vram[i] : 0], 4);
-    WebPagePresent(Picture, VgaWidth, VgaHeight);
+    // A frame like the one before costs the page nothing to show again.
+    bool changed = !ShownValid || std::memcmp(Picture, Shown, sizeof Picture) != 0;
+    if (changed) std::memcpy(Shown, Picture, sizeof Picture);
+    ShownValid = true;
+    WebPagePresent(Picture, VgaWidth, VgaHeight, changed);
 }
 
 void OnFrame(int64_t frame) {

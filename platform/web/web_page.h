@@ -8,8 +8,9 @@ void WebPageStart();
 // Returns to the browser for about this long (0: at once, once it has run), so that
 // it can draw, take keys and play sound; the program goes on where it was (Asyncify).
 void WebPageSleep(double milliseconds);
-// Shows a picture of width x height RGBA pixels on the page's monitor.
-void WebPagePresent(const uint8_t* rgba, int width, int height);
+// Shows a picture of width x height RGBA pixels on the page's monitor; `changed`
+// false: the same as the one before, which stays.
+void WebPagePresent(const uint8_t* rgba, int width, int height, bool changed);
 // The next key event the page took, as a set-1 scan code (release | 80h), or 0.
 int WebPageNextKey();
 

@@ -143,7 +143,7 @@ mergeInto(LibraryManager.library, {
   },
 
   WebPagePresent__deps: ['$RetracePage'],
-  WebPagePresent: function(rgba, width, height) {
+  WebPagePresent: function(rgba, width, height, changed) {
     var R = RetracePage;
     if (!R.source || R.source.width !== width || R.source.height !== height) {
       R.source = document.createElement('canvas');
@@ -151,10 +151,13 @@ mergeInto(LibraryManager.library, {
       R.source.height = height;
       R.sourceContext = R.source.getContext('2d');
       R.image = new ImageData(width, height);
+      changed = true;
     }
-    R.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-    R.sourceContext.putImageData(R.image, 0, 0);
-    R.draw();
+    if (changed) {
+      R.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
+      R.sourceContext.putImageData(R.image, 0, 0);
+      R.draw();
+    }
     var now = performance.now();
     if (R.stats.framesPresented === 0) R.stats.firstFrameTime = now;
     R.stats.lastFrameTime = now;
