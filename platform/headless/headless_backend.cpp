@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <sstream>
 #include "platform/dos_exit.h"
+#include "platform/dos_input.h"
 #include "platform/headless/png_writer.h"
 #include "platform/keyboard.h"
+#include "platform/monitor_picture.h"
 #include "platform/shown_value.h"
 #include "platform/vga.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -15,17 +18,38 @@ std::string CaptureDirectory;
 std::vector<ScriptedKey> Keys;
 size_t NextKey = 0;
 
-// The picture as the monitor shows it now: video memory through the DAC, 8-bit RGB.
-void RenderFrameRgb(uint8_t* rgb) {
-    const uint8_t* vram = VgaVideoMemory();
+// The picture as the monitor shows it: through the DAC, 8-bit RGB.
+std::vector<uint8_t> RenderFrameRgb(const MonitorPicture& picture) {
     const VgaDacEntry* dac = VgaDac();
-    bool graphics = VgaMode() == GraphicsMode13h;
-    for (int i = 0; i < VgaWidth * VgaHeight; ++i) {
-        const VgaDacEntry& e = dac[graphics ? vram[i] : 0];
+    size_t count = static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height);
+    std::vector<uint8_t> rgb(count * 3);
+    for (size_t i = 0; i < count; ++i) {
+        const VgaDacEntry& e = dac[picture.Pixels[i]];
         rgb[i * 3] = VgaTo8Bit(e.Red);
         rgb[i * 3 + 1] = VgaTo8Bit(e.Green);
         rgb[i * 3 + 2] = VgaTo8Bit(e.Blue);
     }
+    return rgb;
+}
+
+// The page as text, as a whole file or none.
+bool WriteText(const std::string& path, const std::string& text, std::string* error) {
+    WholeFile file;
+    if (!WholeFileOpen(&file, path, error)) return false;
+    if (std::fputs(text.c_str(), file.File) == EOF) {
+        *error = WholeFileWriteError(file);
+        WholeFileDiscard(&file);
+        return false;
+    }
+    return WholeFileFinish(&file, error);
+}
+
+// Nobody types on a headless PC: once the script is used up, a program that waits
+// for a key would wait for ever.
+void EndWhenNoKeyCanCome() {
+    if (NextKey < Keys.size()) return;
+    std::fprintf(stderr, "retrace: the program waits for a key and RETRACE_KEYS has none left\n");
+    DosExit(2);
 }
 
 bool Chosen(int64_t frame) {
@@ -42,12 +66,13 @@ void OnFrame(int64_t frame) {
     bool newest = frame + 1 >= VgaFramesBegunBy(ClockNow());
     if (newest && NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
     if (!Chosen(frame)) return;
-    static uint8_t rgb[VgaWidth * VgaHeight * 3];
-    RenderFrameRgb(rgb);
+    MonitorPicture picture = MonitorPictureAt(frame);
     char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame));
+    std::snprintf(name, sizeof name, "/frame-%06lld", static_cast<long long>(frame));
+    std::string path = CaptureDirectory + name;
     std::string error;
-    if (!WritePng(CaptureDirectory + name, rgb, VgaWidth, VgaHeight, &error)) {
+    if (!WritePng(path + ".png", RenderFrameRgb(picture).data(), picture.Width, picture.Height, &error) ||
+        (VgaMode() != GraphicsMode13h && !WriteText(path + ".txt", MonitorText(), &error))) {
         std::fprintf(stderr, "retrace: RETRACE_CAPTURE: %s\n", error.c_str());
         DosExit(2);
     }
@@ -98,4 +123,5 @@ void HeadlessStart(const CaptureSelection& capture, const std::string& directory
     Keys = keys;
     NextKey = 0;
     VgaSetFrameHook(OnFrame);
+    DosSetKeyWaitHook(EndWhenNoKeyCanCome);
 }

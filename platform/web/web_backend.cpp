@@ -2,24 +2,24 @@
 #include "platform/web/web_backend.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/monitor_picture.h"
 #include "platform/vga.h"
 #include "platform/web/web_page.h"
 
 namespace {
 
 bool SleptSinceFrame = false;
-uint8_t Picture[VgaWidth * VgaHeight * 4];
-uint8_t Shown[VgaWidth * VgaHeight * 4];  // as the page last drew it
-bool ShownValid = false;
+std::vector<uint8_t> Picture;  // RGBA, at the size the monitor shows now
+std::vector<uint8_t> Shown;    // as the page last drew it
 
-// Video memory through the DAC's 256 entries, as RGBA for the canvas. Text mode
-// shows black until the page has a text renderer.
-void Present() {
-    const uint8_t* vram = VgaVideoMemory();
+// What the monitor shows at this frame (mode 13h, or the text page as a VGA draws
+// it), through the DAC's 256 entries, as RGBA for the canvas.
+void Present(int64_t frame) {
+    MonitorPicture picture = MonitorPictureAt(frame);
     const VgaDacEntry* dac = VgaDac();
-    const bool graphics = VgaMode() == 0x13;
     uint8_t colours[256][4];
     for (int i = 0; i < 256; ++i) {
         colours[i][0] = VgaTo8Bit(dac[i].Red);
@@ -27,13 +27,13 @@ void Present() {
         colours[i][2] = VgaTo8Bit(dac[i].Blue);
         colours[i][3] = 255;
     }
-    for (int i = 0; i < VgaWidth * VgaHeight; ++i)
-        std::memcpy(&Picture[i * 4], colours[graphics ? vram[i] : 0], 4);
+    const size_t pixels = static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height);
+    Picture.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) std::memcpy(&Picture[i * 4], colours[picture.Pixels[i]], 4);
     // A frame like the one before costs the page nothing to show again.
-    bool changed = !ShownValid || std::memcmp(Picture, Shown, sizeof Picture) != 0;
-    if (changed) std::memcpy(Shown, Picture, sizeof Picture);
-    ShownValid = true;
-    WebPagePresent(Picture, VgaWidth, VgaHeight, changed);
+    bool changed = Picture != Shown;
+    if (changed) Shown = Picture;
+    WebPagePresent(Picture.data(), picture.Width, picture.Height, changed);
 }
 
 void OnFrame(int64_t frame) {
@@ -45,7 +45,7 @@ void OnFrame(int64_t frame) {
     // and is worth showing.
     if (frame + 1 < VgaFramesBegunBy(ClockNow())) return;
     if (int key = WebPageNextKey()) KeyboardEvent(static_cast<uint8_t>(key));
-    Present();
+    Present(frame);
 }
 
 }  // namespace
@@ -58,5 +58,5 @@ void WebSleep(Nanoseconds duration) {
 void WebBackendStart() {
     WebPageStart();
     VgaSetFrameHook(OnFrame);
-    Present();
+    Present(0);
 }

@@ -21,7 +21,7 @@ function nativeFrames(program, args, capture, keys, environment = {}) {
       stdio: ['ignore', 'ignore', 'inherit'],
       timeout: 120000,
     });
-    return fs.readdirSync(dir).sort().map((name) => ({
+    return fs.readdirSync(dir).filter((name) => name.endsWith('.png')).sort().map((name) => ({
       frame: Number(name.match(/\d+/)[0]),
       hash: hashRgb(readPng(path.join(dir, name)).rgb),
     }));

@@ -1,0 +1,24 @@
+// What the monitor shows at a moment, as the host backends draw and capture it.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// One DAC entry number a pixel, rows top first.
+struct MonitorPicture {
+    int Width, Height;
+    const uint8_t* Pixels;
+};
+
+// The picture of frame n. Mode 13h: video memory as it lies, 320 x 200. Text mode:
+// the page drawn as a VGA draws it, 720 x 400: each cell's glyph from the character
+// ROM in 9 x 16 dots (for C0h-DFh the ninth column repeats the eighth, so lines
+// join, otherwise it is background), the foreground in attribute bits 0-3 and the
+// background in bits 4-6; with bit 7 the character blinks (32 frames a period), and
+// the cursor blinks in the cell's foreground (16 frames a period). The 16 text
+// colours are DAC entries 0-15, which the mode set loads with them. Valid until the
+// next call.
+MonitorPicture MonitorPictureAt(int64_t frame);
+
+// The text page as text: 25 lines of 80 characters in UTF-8, each ended by "\n"
+// (code page 437 as Unicode; code 0 shows as a space).
+std::string MonitorText();
