@@ -1,3 +1,4 @@
+// The page's Web Audio as the host's audio device.
 #pragma once
 
 // The page's Web Audio context as the host's audio device. The stream is handed to

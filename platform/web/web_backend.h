@@ -1,3 +1,4 @@
+// The web page as the PC's monitor and keyboard, and the sleep that gives the browser its turns.
 #pragma once
 #include <cstdint>
 #include "platform/clock.h"

@@ -54,10 +54,14 @@ TEST_F(RealTimeKit, PositionsFollowWhatIsHeard) {
         const uint32_t outputRate = AudioOutputRate();
         for (int i = 1; i <= 5; ++i) {
             ClockWaitUntil(start + i * 90000000LL);
+            // The output thread may take a chunk between two readings: the position
+            // lies between what was heard just before and just after it.
+            uint64_t before = AudioOutputHeardFrames();
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
             uint64_t heard = AudioOutputHeardFrames();
             double seconds = static_cast<double>(ClockNow() - start) / 1e9;
-            EXPECT_NEAR(position, static_cast<double>(heard - startFrame) * 11025 / outputRate, 11025 * 0.0015);
+            EXPECT_GE(position, static_cast<double>(before - startFrame) * 11025 / outputRate - 11025 * 0.0015);
+            EXPECT_LE(position, static_cast<double>(heard - startFrame) * 11025 / outputRate + 11025 * 0.0015);
             EXPECT_NEAR(static_cast<double>(heard - startFrame) / outputRate, seconds, AllowedDriftSeconds(outputRate));
         }
         TimerStopDevice();
@@ -183,13 +187,17 @@ TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
         uint64_t heard = 0, taken = 0;
         for (int i = 1; i <= 15; ++i) {
             ClockWaitUntil(start + i * 100000000LL);
+            // The audio thread may pull between two readings: the position lies
+            // between what was heard just before and just after it.
+            uint64_t before = AudioOutputHeardFrames();
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
             heard = AudioOutputHeardFrames();
             taken = AudioOutputTakenFrames();
             EXPECT_LE(heard, taken);
             EXPECT_LE(taken - heard, AudioOutputHostHeldFrames());
-            if (heard >= startFrame) {
-                EXPECT_NEAR(position, static_cast<double>(heard - startFrame) * 11025 / outputRate, 11025 * 0.0015);
+            if (before >= startFrame) {
+                EXPECT_GE(position, static_cast<double>(before - startFrame) * 11025 / outputRate - 11025 * 0.0015);
+                EXPECT_LE(position, static_cast<double>(heard - startFrame) * 11025 / outputRate + 11025 * 0.0015);
             }
         }
         const double seconds = static_cast<double>(ClockNow() - start) / 1e9;

@@ -1,4 +1,4 @@
-// The show in a real browser: flashes with the hits heard, the end through the finale, Esc.
+// The show in a real browser: each flash after its beat heard, the end through the finale, Esc.
 'use strict';
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');

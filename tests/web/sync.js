@@ -1,4 +1,4 @@
-// Picture and sound of a recorded run side by side: the flashes shown, the hits heard, how far apart.
+// Picture and sound of a recorded run side by side: the flashes shown, the beats heard before them.
 'use strict';
 
 // Frames whose picture got much brighter than the one before: a flash on a beat.
