@@ -9,6 +9,7 @@
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/video_recording.h"
 #include "platform/host_settings.h"
 #include "platform/keyboard.h"
 #include "platform/ports.h"
@@ -49,7 +50,12 @@ void PlatformStart(int, char**) {
 
     PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
 
-    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), settings.Headless, &error))
+    // A recording's quick first pass is the same run with no outputs of its own.
+    bool recording = !settings.Video.Path.empty(), pass = false;
+    if (recording && !RecordingPrepare(settings.Video, &pass, &error)) Refuse(error);
+    if (pass) settings.Capture = {};
+    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), pass ? nullptr : std::getenv("RETRACE_WAV"),
+                             settings.Headless, &error))
         Refuse(error);
     if (settings.Headless) {
         if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
@@ -57,5 +63,6 @@ void PlatformStart(int, char**) {
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);
     }
+    if (recording) RecordingStart();
     InstallStopSignals();
 }

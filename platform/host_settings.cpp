@@ -62,5 +62,5 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
         *error = "RETRACE_CAPTURE and RETRACE_KEYS need RETRACE_BACKEND=headless";
         return false;
     }
-    return true;
+    return ReadRecordingSettings(settings->Headless, &settings->Video, error);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
+#include "platform/headless/recording_settings.h"
 
 // The host's choices, from RETRACE_ environment variables (the command line belongs
 // to the program).
@@ -14,6 +15,7 @@ struct HostSettings {
     CaptureSelection Capture;          // RETRACE_CAPTURE=all|10,100-200 (headless)
     std::string CaptureDirectory = "capture";  // RETRACE_CAPTURE_DIR
     std::vector<ScriptedKey> Keys;     // RETRACE_KEYS=esc@100-102,... (headless)
+    RecordingSettings Video;           // RETRACE_VIDEO... (headless)
 };
 
 // false and a one-line reason naming the variable when a value is bad.

@@ -19,3 +19,5 @@ void InstallStopSignals() {
 void StopIfRequested() {
     if (StopSignal) DosExit(static_cast<uint8_t>(128 + StopSignal));
 }
+
+int StopSignalReceived() { return StopSignal; }

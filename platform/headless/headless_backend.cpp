@@ -5,6 +5,7 @@
 #include "platform/dos_exit.h"
 #include "platform/headless/png_writer.h"
 #include "platform/keyboard.h"
+#include "platform/monitor_picture.h"
 #include "platform/vga.h"
 
 namespace {
@@ -13,19 +14,7 @@ CaptureSelection Capture;
 std::string CaptureDirectory;
 std::vector<ScriptedKey> Keys;
 size_t NextKey = 0;
-
-// The picture as the monitor shows it now: video memory through the DAC, 8-bit RGB.
-void RenderFrameRgb(uint8_t* rgb) {
-    const uint8_t* vram = VgaVideoMemory();
-    const VgaDacEntry* dac = VgaDac();
-    bool graphics = VgaMode() == 0x13;
-    for (int i = 0; i < VgaWidth * VgaHeight; ++i) {
-        const VgaDacEntry& e = dac[graphics ? vram[i] : 0];
-        rgb[i * 3] = VgaTo8Bit(e.Red);
-        rgb[i * 3 + 1] = VgaTo8Bit(e.Green);
-        rgb[i * 3 + 2] = VgaTo8Bit(e.Blue);
-    }
-}
+HeadlessFrameTap FrameTap = nullptr;
 
 bool Chosen(int64_t frame) {
     if (Capture.All) return true;
@@ -36,12 +25,13 @@ bool Chosen(int64_t frame) {
 
 void OnFrame(int64_t frame) {
     while (NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
+    if (FrameTap) FrameTap(frame);
     if (!Chosen(frame)) return;
-    static uint8_t rgb[VgaWidth * VgaHeight * 3];
-    RenderFrameRgb(rgb);
+    static MonitorPicture picture;
+    RenderMonitorPicture(&picture);
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame));
-    if (!WritePng(CaptureDirectory + name, rgb, VgaWidth, VgaHeight)) {
+    if (!WritePng(CaptureDirectory + name, picture.Rgb.data(), picture.Width, picture.Height)) {
         std::fprintf(stderr, "retrace: cannot write %s%s\n", CaptureDirectory.c_str(), name);
         DosExit(2);
     }
@@ -91,5 +81,8 @@ void HeadlessStart(const CaptureSelection& capture, const std::string& directory
     CaptureDirectory = directory;
     Keys = keys;
     NextKey = 0;
+    FrameTap = nullptr;
     VgaSetFrameHook(OnFrame);
 }
+
+void HeadlessSetFrameTap(HeadlessFrameTap tap) { FrameTap = tap; }

@@ -17,3 +17,8 @@ bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection,
 // chosen frames written as <dir>/frame-NNNNNN.png (320 x 200, the DAC's colours).
 void HeadlessStart(const CaptureSelection& capture, const std::string& directory,
                    const std::vector<ScriptedKey>& keys);
+
+// Also called at each frame, after its keys and capture (recording). HeadlessStart
+// clears it.
+using HeadlessFrameTap = void (*)(int64_t frame);
+void HeadlessSetFrameTap(HeadlessFrameTap tap);

@@ -13,5 +13,9 @@ struct ScriptedKey {
     uint8_t ScanCode;  // release codes have bit 7 set
 };
 
+// A frame number, or a time ("2.5s", "300ms") as the first frame begun at or after
+// it; false when the text is neither.
+bool ParseMoment(const std::string& text, int64_t* frame);
+
 // false and a reason when the text is not a script.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptedKey>* keys, std::string* error);

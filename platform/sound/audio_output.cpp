@@ -29,6 +29,7 @@ SDL_AudioDeviceID Device = 0;
 bool HostDeviceAllowed = false;
 bool HostAudioTried = false;
 bool HostAudioUp = false;
+AudioTap Tap = nullptr;
 
 uint64_t FramesDueBy(Nanoseconds t) {
     if (t <= OpenTime) return 0;
@@ -44,6 +45,7 @@ void TakeDue(Nanoseconds when) {
         uint32_t n = left > PullFrames ? PullFrames : static_cast<uint32_t>(left);
         Source(frames, n);
         WavAppend(frames, n, Rate);
+        if (Tap) Tap(frames, n, Rate, OpenTime, Taken.load());
         std::lock_guard<std::mutex> guard(Lock);
         Taken += n;
         LastPull = when;
@@ -147,6 +149,13 @@ bool AudioOutputOnHostDevice() { return Current == Mode::HostDevice; }
 void AudioOutputConfigure(bool hostDevice) {
     AudioOutputClose();
     HostDeviceAllowed = hostDevice;
+}
+
+void AudioOutputSetTap(AudioTap tap) { Tap = tap; }
+
+Nanoseconds AudioOutputTakenUntil() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return Current == Mode::Closed ? ClockNow() : LastPull;
 }
 
 void AudioOutputShutdown() {
