@@ -11,6 +11,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/video_recording.h"
 #include "platform/host_settings.h"
+#include "platform/interrupts.h"
 #include "platform/keyboard.h"
 #include "platform/ports.h"
 #include "platform/program_heap.h"
@@ -36,6 +37,7 @@ void MakeDirectory(const std::string& path) {
 
 void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
     ClockReset(virtualTime);
+    InterruptsReset();
     DosMemoryReset(dosKilobytes);
     HeapReset();
     PortsReset();

@@ -3,10 +3,12 @@
 #include <atomic>
 #include "platform/clock.h"
 #include "platform/dos_exit.h"
+#include "platform/interrupts.h"
 
 namespace {
 
 std::atomic<InterruptHandler> Vector{nullptr};
+std::atomic<bool> Ticking{false};  // a raised IRQ 0 still wants delivering
 uint16_t Divisor = 0;
 int TickId = -1;
 bool CleanupRegistered = false;
@@ -16,14 +18,18 @@ Nanoseconds PeriodOf(uint16_t divisor) {
     return static_cast<Nanoseconds>(counts) * 1000000000LL / TimerInputHz;
 }
 
-void RaiseIrq0(Nanoseconds) {
+void ServeIrq0() {
     InterruptHandler handler = Vector.load();
     if (handler) handler();
 }
 
+void RaiseIrq0(Nanoseconds) { RaiseInterrupt(ServeIrq0, Ticking); }
+
 // The BIOS handler does nothing the system can see, so the clock only carries
 // IRQ 0 while someone else's handler is installed.
 void StopTimer() {
+    Ticking = false;
+    WakeMachineWaiters();
     if (TickId >= 0) ClockRemovePeriodic(TickId);
     TickId = -1;
 }
@@ -42,7 +48,10 @@ void SetTimerVector(InterruptHandler handler) {
         AtDosExit(StopTimer);
         CleanupRegistered = true;
     }
-    if (TickId < 0) TickId = ClockAddPeriodic(PeriodOf(Divisor), RaiseIrq0);
+    if (TickId < 0) {
+        Ticking = true;
+        TickId = ClockAddPeriodic(PeriodOf(Divisor), RaiseIrq0);
+    }
 }
 
 void SetTimerDivisor(uint16_t divisor) {

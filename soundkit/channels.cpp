@@ -10,9 +10,9 @@ uint16_t ChannelsOpen(ChannelTable* table, uint16_t count) {
     if (uint16_t code = KitAllocate(static_cast<uint32_t>(count) * sizeof(KitChannel), &block)) return code;
     table->Items = static_cast<KitChannel*>(block);
     table->Count = count;
+    // The kit's memory comes zeroed: no instrument, every sound silent.
     for (uint16_t i = 0; i < count; ++i) {
         KitChannel& c = table->Items[i];
-        VoiceClear(&c.Sound);
         c.Volume = 64;
         c.InstrumentVolume = 64;
         c.CardVoice = static_cast<uint8_t>(i);

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include "platform/sound/voice.h"
+#include "soundkit/resampler.h"
 #include "soundkit/instruments.h"
 
 // A device's open channels, in the kit's memory.
@@ -10,7 +10,7 @@ struct KitChannel {
     int8_t Panning;       // -64..64
     uint8_t InstrumentVolume;  // of the sound started last
     uint8_t CardVoice;    // a card's voice that plays the channel
-    Voice Sound;          // a software-mixed channel's voice
+    Resampler Sound;      // a software-mixed channel's sound
 };
 
 constexpr uint16_t KitMaxChannels = 32;

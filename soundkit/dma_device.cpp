@@ -1,22 +1,20 @@
 #include "soundkit/dma_device.h"
 
-#include "platform/sound/audio_output.h"
 #include "platform/sound/dma_playback.h"
 #include "soundkit/error_codes.h"
+#include "soundkit/interrupts_off.h"
 #include "soundkit/memory.h"
 #include "soundkit/timer.h"
 
 namespace {
 
-constexpr uint16_t ModeMono = 1, ModeStereo = 2, Mode8Bit = 4, Mode16Bit = 8;
+// How far ahead of the card's DMA position each poll mixes: the time to the next
+// poll and 3 ms for a late one, in whole frames at the card's rate, at most half the
+// ring (the other half is the card's).
+constexpr Nanoseconds MixAhead = KitTimerPeriod + 3000000;
 
-using Guard = std::lock_guard<std::mutex>;
-
-// How far ahead of the card each poll mixes: one pull of the host output and the
-// time to the next poll, with room for a late one.
 uint64_t LeadFrames(const DmaDevice* d) {
-    uint64_t lead = AudioOutputChunkFrames() +
-                    static_cast<uint64_t>(d->Rate) * (KitTimerPeriod + 2000000) / 1000000000;
+    uint64_t lead = (static_cast<uint64_t>(d->Rate) * MixAhead + 999999999) / 1000000000;
     uint64_t most = d->Mixer.RingFrames / 2;
     return lead > most ? most : lead;
 }
@@ -45,19 +43,19 @@ void UpdateVolume(KitChannel* c) {
 }  // namespace
 
 uint16_t DmaChooseMode(uint16_t asked, uint16_t available) {
-    bool stereo = (available & ModeStereo) && (asked == 0 || (asked & ModeStereo));
-    bool sixteen = (available & Mode16Bit) && (asked == 0 || (asked & Mode16Bit) || !(asked & Mode8Bit));
-    return static_cast<uint16_t>((stereo ? ModeStereo : ModeMono) | (sixteen ? Mode16Bit : Mode8Bit));
+    bool stereo = (available & OutputStereo) && (asked == 0 || (asked & OutputStereo));
+    bool sixteen = (available & Output16Bit) && (asked == 0 || (asked & Output16Bit) || !(asked & Output8Bit));
+    return static_cast<uint16_t>((stereo ? OutputStereo : OutputMono) | (sixteen ? Output16Bit : Output8Bit));
 }
 
 uint16_t DmaInit(DmaDevice* d, uint16_t mixRate, uint16_t outputMode) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     CloseDevice(d);
     uint16_t cardType;
     if (!d->Card.Probe(d->Record->Port, &cardType)) return ErrorHardwareFailure;
     if (d->Record->CardType == 0 || d->Record->CardType > d->Record->NumCardTypes) d->Record->CardType = cardType;
     uint16_t mode = DmaChooseMode(outputMode, d->Card.ModesOf(d->Record->CardType));
-    bool stereo = mode & ModeStereo, sixteen = mode & Mode16Bit;
+    bool stereo = mode & OutputStereo, sixteen = mode & Output16Bit;
     if (uint16_t code = KitAllocate(DmaRingBytes, &d->RingBlock)) return code;
     d->Rate = d->Card.RateOf(mixRate, d->Record->CardType, stereo, sixteen);
     uint8_t frameBytes = MixerFrameBytes(stereo, sixteen);
@@ -71,52 +69,52 @@ uint16_t DmaInit(DmaDevice* d, uint16_t mixRate, uint16_t outputMode) {
 }
 
 uint16_t DmaClose(DmaDevice* d) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     CloseDevice(d);
     return 0;
 }
 
 uint16_t DmaOpenChannels(DmaDevice* d, uint16_t channels) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     return ChannelsOpen(&d->Channels, channels);
 }
 
 uint16_t DmaCloseChannels(DmaDevice* d) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     ChannelsClose(&d->Channels);
     return 0;
 }
 
 uint16_t DmaStartSound(DmaDevice* d, uint16_t channel, uint32_t rate) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
     KitInstrument* i = InstrumentFind(&d->Instruments, c->Instrument);
     if (!i) return ErrorInvalidInstrument;
     c->InstrumentVolume = i->Volume;
     UpdateVolume(c);
-    VoiceStart(&c->Sound, i->Sample, 0x80, i->Length, i->LoopStart, i->LoopEnd, rate, d->Rate, ChangeFrame(d));
+    ResamplerStart(&c->Sound, i->Sample, 0x80, i->Length, i->LoopStart, i->LoopEnd, rate, d->Rate, ChangeFrame(d));
     return 0;
 }
 
 uint16_t DmaStopSound(DmaDevice* d, uint16_t channel) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
-    VoiceStop(&c->Sound, ChangeFrame(d));
+    ResamplerStop(&c->Sound, ChangeFrame(d));
     return 0;
 }
 
 uint16_t DmaSetRate(DmaDevice* d, uint16_t channel, uint32_t rate) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
-    VoiceSetRate(&c->Sound, rate, ChangeFrame(d));
+    ResamplerSetRate(&c->Sound, rate, ChangeFrame(d));
     return 0;
 }
 
 uint16_t DmaSetVolume(DmaDevice* d, uint16_t channel, uint8_t volume) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
     c->Volume = volume > 64 ? 64 : volume;
@@ -125,21 +123,21 @@ uint16_t DmaSetVolume(DmaDevice* d, uint16_t channel, uint8_t volume) {
 }
 
 uint16_t DmaSetInstrument(DmaDevice* d, uint16_t channel, uint16_t handle) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     return ChannelSetInstrument(&d->Channels, &d->Instruments, channel, handle);
 }
 
 uint16_t DmaGetPosition(DmaDevice* d, uint16_t channel, uint16_t* position) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     *position = 0;
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
-    *position = VoicePositionAt(&c->Sound, d->Initialised ? DmaPlaybackHeardFrames() : d->Mixer.Mixed);
+    *position = ResamplerPositionAt(&c->Sound, d->Initialised ? DmaPlaybackHeardFrames() : d->Mixer.Mixed);
     return 0;
 }
 
 uint16_t DmaSetPanning(DmaDevice* d, uint16_t channel, int16_t panning) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
     c->Panning = c->Sound.Panning = static_cast<int8_t>(panning < -64 ? -64 : panning > 64 ? 64 : panning);
@@ -149,13 +147,13 @@ uint16_t DmaSetPanning(DmaDevice* d, uint16_t channel, int16_t panning) {
 uint16_t DmaAddInstrument(DmaDevice* d, FarPtr sample, uint16_t sampleType, uint16_t length,
                           uint16_t loopStart, uint16_t loopEnd, uint8_t volume, uint16_t loop,
                           uint16_t copy, uint16_t* handle) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     return InstrumentAdd(&d->Instruments, sample, sampleType, length, loopStart, loopEnd, volume, loop, copy,
                          handle);
 }
 
 uint16_t DmaPoll(DmaDevice* d, uint16_t* flag) {
-    Guard guard(d->Lock);
+    InterruptsOff guard;
     *flag = 0;
     if (!d->Initialised) return 0;
     uint64_t taken = DmaPlaybackTakenFrames();
@@ -166,7 +164,7 @@ uint16_t DmaPoll(DmaDevice* d, uint16_t* flag) {
 
 uint16_t DmaDetectAtListedPorts(DmaDevice* d, uint16_t* found) {
     *found = 0;
-    std::lock_guard<std::mutex> guard(d->Lock);
+    InterruptsOff guard;
     SoundDevice* record = d->Record;
     for (uint16_t i = 0; i < record->NumPorts; ++i) {
         uint16_t cardType;

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <mutex>
 #include "soundkit/channels.h"
 #include "soundkit/instruments.h"
 #include "soundkit/software_mixer.h"
@@ -18,16 +17,16 @@ struct DmaCard {
     uint32_t (*RateOf)(uint32_t rate, uint16_t cardType, bool stereo, bool sixteenBit);
 };
 
+// The device's state, guarded against the timer handler's polls with interrupts off.
 struct DmaDevice {
     SoundDevice* Record;
     DmaCard Card;
-    std::mutex Lock;  // the device's state against the timer handler's polls
-    bool Initialised;
-    uint32_t Rate;    // the rate the card plays
-    void* RingBlock;
-    SoftwareMixer Mixer;
-    ChannelTable Channels;
-    InstrumentTable Instruments;
+    bool Initialised = false;
+    uint32_t Rate = 0;  // the rate the card plays
+    void* RingBlock = nullptr;
+    SoftwareMixer Mixer{};
+    ChannelTable Channels{};
+    InstrumentTable Instruments{};
 };
 
 constexpr uint16_t DmaRingBytes = 16384;
@@ -76,4 +75,23 @@ struct DmaOperations {
     }
     static uint16_t Poll(uint16_t* f) { return DmaPoll(D, f); }
     static uint16_t DetectAtListedPorts(uint16_t* found) { return DmaDetectAtListedPorts(D, found); }
+
+    // The record: the card's fields as given, `detect` and the DMA operations.
+    static constexpr SoundDevice Record(SoundDevice fields, uint16_t (*detect)(uint16_t* found)) {
+        fields.DeviceDetect = detect;
+        fields.DeviceInit = Init;
+        fields.DeviceClose = Close;
+        fields.DeviceOpenChannels = OpenChannels;
+        fields.DeviceCloseChannels = CloseChannels;
+        fields.DeviceStartSound = StartSound;
+        fields.DeviceStopSound = StopSound;
+        fields.DeviceSetRate = SetRate;
+        fields.DeviceSetVolume = SetVolume;
+        fields.DeviceSetInstrument = SetInstrument;
+        fields.DeviceGetPosition = GetPosition;
+        fields.DeviceSetPanning = SetPanning;
+        fields.DeviceAddInstrument = AddInstrument;
+        fields.DevicePoll = Poll;
+        return fields;
+    }
 };

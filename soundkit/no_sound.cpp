@@ -1,8 +1,9 @@
-#include <mutex>
+#include <iterator>
 #include "soundkit/channels.h"
 #include "soundkit/devices.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/instruments.h"
+#include "soundkit/interrupts_off.h"
 
 // Always there and silent: channels and instruments are kept and checked, and no
 // position ever moves.
@@ -11,12 +12,10 @@ namespace {
 constexpr const char* CardNames[] = {"No Sound"};
 
 struct NoSoundState {
-    std::mutex Lock;
     ChannelTable Channels;
     InstrumentTable Instruments;
 };
 NoSoundState State;
-using Guard = std::lock_guard<std::mutex>;
 
 uint16_t Detect(uint16_t* found) {
     *found = 1;
@@ -26,30 +25,30 @@ uint16_t Detect(uint16_t* found) {
 uint16_t Init(uint16_t, uint16_t) { return 0; }
 
 uint16_t Close() {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     ChannelsClose(&State.Channels);
     InstrumentsClear(&State.Instruments);
     return 0;
 }
 
 uint16_t OpenChannels(uint16_t channels) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     return ChannelsOpen(&State.Channels, channels);
 }
 
 uint16_t CloseChannels() {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     ChannelsClose(&State.Channels);
     return 0;
 }
 
 uint16_t CheckChannel(uint16_t channel) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     return ChannelFind(&State.Channels, channel) ? 0 : ErrorInvalidChannel;
 }
 
 uint16_t StartSound(uint16_t channel, uint32_t) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&State.Channels, channel);
     if (!c) return ErrorInvalidChannel;
     return InstrumentFind(&State.Instruments, c->Instrument) ? 0 : ErrorInvalidInstrument;
@@ -61,7 +60,7 @@ uint16_t SetVolume(uint16_t channel, uint8_t) { return CheckChannel(channel); }
 uint16_t SetPanning(uint16_t channel, int16_t) { return CheckChannel(channel); }
 
 uint16_t SetInstrument(uint16_t channel, uint16_t handle) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     return ChannelSetInstrument(&State.Channels, &State.Instruments, channel, handle);
 }
 
@@ -72,7 +71,7 @@ uint16_t GetPosition(uint16_t channel, uint16_t* position) {
 
 uint16_t AddInstrument(FarPtr sample, uint16_t sampleType, uint16_t length, uint16_t loopStart,
                        uint16_t loopEnd, uint8_t volume, uint16_t loop, uint16_t copy, uint16_t* handle) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     return InstrumentAdd(&State.Instruments, sample, sampleType, length, loopStart, loopEnd, volume, loop, copy,
                          handle);
 }
@@ -85,6 +84,28 @@ uint16_t Poll(uint16_t* flag) {
 }  // namespace
 
 SoundDevice NoSoundDevice = {
-    0, 0, 0, 0, 1, 1, 0, CardNames, 0, nullptr,
-    Detect, Init, Close, OpenChannels, CloseChannels, StartSound, StopSound,
-    SetRate, SetVolume, SetInstrument, GetPosition, SetPanning, AddInstrument, Poll};
+    .SetupFlags = 0,
+    .Port = 0,
+    .Irq = 0,
+    .Dma = 0,
+    .CardType = 1,
+    .NumCardTypes = std::size(CardNames),
+    .OutputModes = 0,
+    .CardTypeNames = CardNames,
+    .NumPorts = 0,
+    .Ports = nullptr,
+    .DeviceDetect = Detect,
+    .DeviceInit = Init,
+    .DeviceClose = Close,
+    .DeviceOpenChannels = OpenChannels,
+    .DeviceCloseChannels = CloseChannels,
+    .DeviceStartSound = StartSound,
+    .DeviceStopSound = StopSound,
+    .DeviceSetRate = SetRate,
+    .DeviceSetVolume = SetVolume,
+    .DeviceSetInstrument = SetInstrument,
+    .DeviceGetPosition = GetPosition,
+    .DeviceSetPanning = SetPanning,
+    .DeviceAddInstrument = AddInstrument,
+    .DevicePoll = Poll,
+};

@@ -1,5 +1,7 @@
+#include <iterator>
 #include "platform/ports.h"
 #include "platform/sound/pro_audio_card.h"
+#include "platform/timer_interrupt.h"
 #include "soundkit/devices.h"
 #include "soundkit/dma_device.h"
 
@@ -7,7 +9,6 @@ namespace {
 
 constexpr const char* CardNames[] = {"Pro Audio Spectrum", "Pro Audio Spectrum plus", "Pro Audio Spectrum 16"};
 constexpr uint16_t Ports[] = {0x388, 0x384, 0x38C, 0x288};
-constexpr uint32_t TimerHz = 1193180;
 enum : uint16_t { Pas = 1, PasPlus, Pas16 };
 
 // The revision bits of the interrupt control register do not change when written:
@@ -25,24 +26,37 @@ bool Probe(uint16_t port, uint16_t* cardType) {
     return true;
 }
 
-uint16_t ModesOf(uint16_t cardType) { return cardType >= Pas16 ? 0x0F : 0x07; }
+// The 16 adds 16-bit sound to the others' 8-bit mono and stereo.
+uint16_t ModesOf(uint16_t cardType) {
+    return cardType >= Pas16 ? OutputMono | OutputStereo | Output8Bit | Output16Bit
+                             : OutputMono | OutputStereo | Output8Bit;
+}
 
-// The card's sample rate timer divides 1.19318 MHz, once per channel of a frame.
+// The card's sample rate timer divides the PC's timer clock, once per channel of a frame.
 uint32_t RateOf(uint32_t rate, uint16_t, bool stereo, bool) {
     if (rate < 4000) rate = 4000;
     if (rate > 44100) rate = 44100;
     uint32_t channels = stereo ? 2 : 1;
-    uint32_t divisor = (TimerHz + channels * rate / 2) / (channels * rate);
-    return TimerHz / (divisor * channels);
+    uint32_t divisor = (TimerInputHz + channels * rate / 2) / (channels * rate);
+    return TimerInputHz / (divisor * channels);
 }
 
-DmaDevice State{&ProAudioSpectrumDevice, {Probe, ModesOf, RateOf}, {}, false, 0, nullptr, {}, {}, {}};
+DmaDevice State{.Record = &ProAudioSpectrumDevice, .Card = {Probe, ModesOf, RateOf}};
 using Ops = DmaOperations<&State>;
 
 }  // namespace
 
-SoundDevice ProAudioSpectrumDevice = {
-    0x1F, 0x388, 15, 5, 1, 3, 0x0F, CardNames, 4, Ports,
-    Ops::DetectAtListedPorts, Ops::Init, Ops::Close, Ops::OpenChannels, Ops::CloseChannels, Ops::StartSound, Ops::StopSound,
-    Ops::SetRate, Ops::SetVolume, Ops::SetInstrument, Ops::GetPosition, Ops::SetPanning, Ops::AddInstrument,
-    Ops::Poll};
+SoundDevice ProAudioSpectrumDevice = Ops::Record(
+    {
+        .SetupFlags = SetupPort | SetupIrq | SetupDma | SetupMixRate | SetupOutputMode,
+        .Port = 0x388,
+        .Irq = 15,
+        .Dma = 5,
+        .CardType = 1,
+        .NumCardTypes = std::size(CardNames),
+        .OutputModes = OutputMono | OutputStereo | Output8Bit | Output16Bit,
+        .CardTypeNames = CardNames,
+        .NumPorts = std::size(Ports),
+        .Ports = Ports,
+    },
+    Ops::DetectAtListedPorts);

@@ -1,10 +1,11 @@
-#include <cstdlib>
+#include <iterator>
 #include "platform/ports.h"
 #include "platform/sound/dos_environment.h"
 #include "platform/sound/sound_blaster_card.h"
 #include "soundkit/devices.h"
 #include "soundkit/dma_device.h"
 #include "soundkit/environment_parsing.h"
+#include "soundkit/interrupts_off.h"
 
 namespace {
 
@@ -51,9 +52,9 @@ bool Probe(uint16_t port, uint16_t* cardType) {
 
 // SB 1.x and 2.0 play 8-bit mono, the Pro adds stereo, the 16 adds 16 bits.
 uint16_t ModesOf(uint16_t cardType) {
-    if (cardType >= Sb16) return 0x0F;
-    if (cardType == SbPro) return 0x07;
-    return 0x05;
+    if (cardType >= Sb16) return OutputMono | OutputStereo | Output8Bit | Output16Bit;
+    if (cardType == SbPro) return OutputMono | OutputStereo | Output8Bit;
+    return OutputMono | Output8Bit;
 }
 
 // Before the 16 the DSP counts a time constant of 1 MHz ticks per sample (both
@@ -68,7 +69,7 @@ uint32_t RateOf(uint32_t rate, uint16_t cardType, bool stereo, bool) {
     return 1000000 / (ticks * channels);
 }
 
-DmaDevice State{&SoundBlasterDevice, {Probe, ModesOf, RateOf}, {}, false, 0, nullptr, {}, {}, {}};
+DmaDevice State{.Record = &SoundBlasterDevice, .Card = {Probe, ModesOf, RateOf}};
 using Ops = DmaOperations<&State>;
 
 // BLASTER=A220 I5 D1 H5 T6 (port in hexadecimal; P, M and E fields are passed over).
@@ -78,7 +79,7 @@ uint16_t Detect(uint16_t* found) {
     if (!ParseBlaster(DosGetEnv("BLASTER"), &settings)) return 0;
     uint16_t cardType;
     {
-        std::lock_guard<std::mutex> guard(State.Lock);
+        InterruptsOff guard;
         if (!Probe(settings.Port, &cardType)) return 0;
     }
     SoundBlasterDevice.Port = settings.Port;
@@ -91,8 +92,17 @@ uint16_t Detect(uint16_t* found) {
 
 }  // namespace
 
-SoundDevice SoundBlasterDevice = {
-    0x1F, 0x220, 5, 1, 1, 5, 0x0F, CardNames, 6, Ports,
-    Detect, Ops::Init, Ops::Close, Ops::OpenChannels, Ops::CloseChannels, Ops::StartSound, Ops::StopSound,
-    Ops::SetRate, Ops::SetVolume, Ops::SetInstrument, Ops::GetPosition, Ops::SetPanning, Ops::AddInstrument,
-    Ops::Poll};
+SoundDevice SoundBlasterDevice = Ops::Record(
+    {
+        .SetupFlags = SetupPort | SetupIrq | SetupDma | SetupMixRate | SetupOutputMode,
+        .Port = 0x220,
+        .Irq = 5,
+        .Dma = 1,
+        .CardType = 1,
+        .NumCardTypes = std::size(CardNames),
+        .OutputModes = OutputMono | OutputStereo | Output8Bit | Output16Bit,
+        .CardTypeNames = CardNames,
+        .NumPorts = std::size(Ports),
+        .Ports = Ports,
+    },
+    Detect);

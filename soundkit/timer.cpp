@@ -1,19 +1,20 @@
 #include "soundkit/timer.h"
 
-#include <atomic>
 #include "platform/timer_interrupt.h"
+#include "soundkit/interrupts_off.h"
 
 namespace {
 
-std::atomic<bool> Hooked{false};
+// Shared with the handler; the main program changes them with interrupts off.
+bool Hooked = false;
 InterruptHandler Previous = nullptr;
-std::atomic<SoundDevice*> Polled{nullptr};
+SoundDevice* Polled = nullptr;
 uint32_t Counted = 0;  // timer input counts since the previous handler last ran
 
 void KitTimerHandler() {
-    if (SoundDevice* device = Polled.load()) {
+    if (Polled) {
         uint16_t flag = 0;
-        device->DevicePoll(&flag);
+        Polled->DevicePoll(&flag);
     }
     Counted += KitTimerDivisor;
     if (Counted >= 65536) {
@@ -25,7 +26,9 @@ void KitTimerHandler() {
 }  // namespace
 
 uint16_t TimerHook() {
-    if (Hooked.exchange(true)) return 0;
+    InterruptsOff guard;
+    if (Hooked) return 0;
+    Hooked = true;
     Previous = GetTimerVector();
     Counted = 0;
     SetTimerVector(KitTimerHandler);
@@ -34,7 +37,9 @@ uint16_t TimerHook() {
 }
 
 uint16_t TimerUnhook() {
-    if (!Hooked.exchange(false)) return 0;
+    InterruptsOff guard;
+    if (!Hooked) return 0;
+    Hooked = false;
     SetTimerDivisor(0);
     SetTimerVector(Previous);
     Previous = nullptr;
@@ -42,11 +47,13 @@ uint16_t TimerUnhook() {
 }
 
 uint16_t TimerStartDevice(SoundDevice* device) {
-    Polled.store(device);
+    InterruptsOff guard;
+    Polled = device;
     return 0;
 }
 
 uint16_t TimerStopDevice() {
-    Polled.store(nullptr);
+    InterruptsOff guard;
+    Polled = nullptr;
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/clock.h"
+#include "platform/timer_interrupt.h"
 #include "soundkit/sound_device.h"
 
 // The kit's timer service on IRQ 0. Each returns 0 or an error code.
@@ -12,5 +13,5 @@ uint16_t TimerStopDevice();
 // The rate the hooked timer runs at; the handler passes the standard 18.2 Hz on
 // to the handler before it.
 constexpr uint32_t KitTimerHz = 200;
-constexpr uint16_t KitTimerDivisor = static_cast<uint16_t>(1193182 / KitTimerHz);
-constexpr Nanoseconds KitTimerPeriod = KitTimerDivisor * 1000000000LL / 1193182;
+constexpr uint16_t KitTimerDivisor = static_cast<uint16_t>(TimerInputHz / KitTimerHz);
+constexpr Nanoseconds KitTimerPeriod = KitTimerDivisor * 1000000000LL / TimerInputHz;

@@ -1,4 +1,4 @@
-#include <mutex>
+#include <iterator>
 #include "platform/ports.h"
 #include "platform/sound/dos_environment.h"
 #include "platform/sound/ultrasound_card.h"
@@ -7,17 +7,16 @@
 #include "soundkit/environment_parsing.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/instruments.h"
+#include "soundkit/interrupts_off.h"
 #include "soundkit/options.h"
 
 namespace {
 
 constexpr const char* CardNames[] = {"Gravis UltraSound (GF1 hardware mixing)"};
 constexpr uint16_t Ports[] = {0x210, 0x220, 0x230, 0x240, 0x250, 0x260};
-constexpr uint16_t ModeMono = 1;
-constexpr uint16_t MinimumVoices = 14;
 
+// Guarded against the timer handler's polls with interrupts off.
 struct UltraSoundState {
-    std::mutex Lock;  // against the timer handler's polls
     bool Initialised;
     bool Mono;
     uint8_t VoicesPerChannel;
@@ -26,7 +25,6 @@ struct UltraSoundState {
     InstrumentTable Instruments;
 };
 UltraSoundState State;
-using Guard = std::lock_guard<std::mutex>;
 
 uint16_t Port() { return UltraSoundDevice.Port; }
 
@@ -75,7 +73,7 @@ uint16_t Detect(uint16_t* found) {
     *found = 0;
     UltraSndSettings settings;
     if (!ParseUltraSnd(DosGetEnv("ULTRASND"), &settings)) return 0;
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     uint16_t before = UltraSoundDevice.Port;
     UltraSoundDevice.Port = settings.Port;
     if (!Probe()) {
@@ -91,36 +89,36 @@ uint16_t Detect(uint16_t* found) {
 
 // The chip mixes at the rate its active voices give, whatever rate is asked.
 uint16_t Init(uint16_t, uint16_t outputMode) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     CloseDevice();
     if (!Probe()) return ErrorHardwareFailure;
-    State.Mono = (outputMode & ModeMono) != 0;
+    State.Mono = (outputMode & OutputMono) != 0;
     State.VoicesPerChannel = KitOptions.OneUltraSoundVoicePerChannel ? 1 : 2;
     State.MemoryUsed = 0;
-    WriteHigh(GusRegActiveVoices, MinimumVoices - 1);
+    WriteHigh(GusRegActiveVoices, GusMinVoices - 1);
     WriteHigh(GusRegReset, 1);
     State.Initialised = true;
     return 0;
 }
 
 uint16_t Close() {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     CloseDevice();
     return 0;
 }
 
 uint16_t OpenChannels(uint16_t channels) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     uint32_t voices = static_cast<uint32_t>(channels) * State.VoicesPerChannel;
     if (voices > GusMaxVoices) return ErrorInvalidArguments;
     if (uint16_t code = ChannelsOpen(&State.Channels, channels)) return code;
     for (uint16_t i = 0; i < channels; ++i) State.Channels.Items[i].CardVoice = static_cast<uint8_t>(i * State.VoicesPerChannel);
-    WriteHigh(GusRegActiveVoices, static_cast<uint8_t>((voices < MinimumVoices ? MinimumVoices : voices) - 1));
+    WriteHigh(GusRegActiveVoices, static_cast<uint8_t>((voices < GusMinVoices ? GusMinVoices : voices) - 1));
     return 0;
 }
 
 uint16_t CloseChannels() {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     for (uint16_t i = 0; i < State.Channels.Count; ++i)
         for (uint8_t k = 0; k < State.VoicesPerChannel; ++k)
             UltraSoundVoiceStop(static_cast<uint16_t>(i * State.VoicesPerChannel + k));
@@ -129,7 +127,7 @@ uint16_t CloseChannels() {
 }
 
 uint16_t StartSound(uint16_t channel, uint32_t rate) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&State.Channels, channel);
     if (!c) return ErrorInvalidChannel;
     KitInstrument* i = InstrumentFind(&State.Instruments, c->Instrument);
@@ -147,7 +145,7 @@ uint16_t StartSound(uint16_t channel, uint32_t rate) {
 }
 
 uint16_t StopSound(uint16_t channel) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&State.Channels, channel);
     if (!c) return ErrorInvalidChannel;
     UltraSoundVoiceStop(c->CardVoice);
@@ -155,7 +153,7 @@ uint16_t StopSound(uint16_t channel) {
 }
 
 uint16_t SetRate(uint16_t channel, uint32_t rate) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&State.Channels, channel);
     if (!c) return ErrorInvalidChannel;
     UltraSoundVoiceRate(c->CardVoice, rate);
@@ -163,7 +161,7 @@ uint16_t SetRate(uint16_t channel, uint32_t rate) {
 }
 
 uint16_t SetVolume(uint16_t channel, uint8_t volume) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&State.Channels, channel);
     if (!c) return ErrorInvalidChannel;
     c->Volume = volume > 64 ? 64 : volume;
@@ -172,12 +170,12 @@ uint16_t SetVolume(uint16_t channel, uint8_t volume) {
 }
 
 uint16_t SetInstrument(uint16_t channel, uint16_t handle) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     return ChannelSetInstrument(&State.Channels, &State.Instruments, channel, handle);
 }
 
 uint16_t GetPosition(uint16_t channel, uint16_t* position) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     *position = 0;
     KitChannel* c = ChannelFind(&State.Channels, channel);
     if (!c) return ErrorInvalidChannel;
@@ -186,7 +184,7 @@ uint16_t GetPosition(uint16_t channel, uint16_t* position) {
 }
 
 uint16_t SetPanning(uint16_t channel, int16_t panning) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     KitChannel* c = ChannelFind(&State.Channels, channel);
     if (!c) return ErrorInvalidChannel;
     c->Panning = static_cast<int8_t>(panning < -64 ? -64 : panning > 64 ? 64 : panning);
@@ -198,7 +196,7 @@ uint16_t SetPanning(uint16_t channel, int16_t panning) {
 // boundaries, whatever the copy flag says.
 uint16_t AddInstrument(FarPtr sample, uint16_t sampleType, uint16_t length, uint16_t loopStart,
                        uint16_t loopEnd, uint8_t volume, uint16_t loop, uint16_t, uint16_t* handle) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     *handle = 0;
     if (!State.Initialised) return ErrorHardwareFailure;
     uint16_t added;
@@ -219,7 +217,7 @@ uint16_t AddInstrument(FarPtr sample, uint16_t sampleType, uint16_t length, uint
 
 // The chip needs no periodic work.
 uint16_t Poll(uint16_t* flag) {
-    Guard guard(State.Lock);
+    InterruptsOff guard;
     *flag = 0;
     return 0;
 }
@@ -227,6 +225,28 @@ uint16_t Poll(uint16_t* flag) {
 }  // namespace
 
 SoundDevice UltraSoundDevice = {
-    0x11, 0x220, 0, 0, 1, 1, 0x0B, CardNames, 6, Ports,
-    Detect, Init, Close, OpenChannels, CloseChannels, StartSound, StopSound,
-    SetRate, SetVolume, SetInstrument, GetPosition, SetPanning, AddInstrument, Poll};
+    .SetupFlags = SetupPort | SetupOutputMode,
+    .Port = 0x220,
+    .Irq = 0,
+    .Dma = 0,
+    .CardType = 1,
+    .NumCardTypes = std::size(CardNames),
+    .OutputModes = OutputMono | OutputStereo | Output16Bit,
+    .CardTypeNames = CardNames,
+    .NumPorts = std::size(Ports),
+    .Ports = Ports,
+    .DeviceDetect = Detect,
+    .DeviceInit = Init,
+    .DeviceClose = Close,
+    .DeviceOpenChannels = OpenChannels,
+    .DeviceCloseChannels = CloseChannels,
+    .DeviceStartSound = StartSound,
+    .DeviceStopSound = StopSound,
+    .DeviceSetRate = SetRate,
+    .DeviceSetVolume = SetVolume,
+    .DeviceSetInstrument = SetInstrument,
+    .DeviceGetPosition = GetPosition,
+    .DeviceSetPanning = SetPanning,
+    .DeviceAddInstrument = AddInstrument,
+    .DevicePoll = Poll,
+};

@@ -1,3 +1,4 @@
+#include <iterator>
 #include "platform/ports.h"
 #include "platform/sound/windows_sound_system_card.h"
 #include "soundkit/devices.h"
@@ -20,7 +21,7 @@ bool Probe(uint16_t port, uint16_t* cardType) {
     return true;
 }
 
-uint16_t ModesOf(uint16_t) { return 0x0F; }
+uint16_t ModesOf(uint16_t) { return OutputMono | OutputStereo | Output8Bit | Output16Bit; }
 
 // The nearest rate the CODEC has; the lower of two as near.
 uint32_t RateOf(uint32_t rate, uint16_t, bool, bool) {
@@ -33,13 +34,22 @@ uint32_t RateOf(uint32_t rate, uint16_t, bool, bool) {
     return best;
 }
 
-DmaDevice State{&WindowsSoundSystemDevice, {Probe, ModesOf, RateOf}, {}, false, 0, nullptr, {}, {}, {}};
+DmaDevice State{.Record = &WindowsSoundSystemDevice, .Card = {Probe, ModesOf, RateOf}};
 using Ops = DmaOperations<&State>;
 
 }  // namespace
 
-SoundDevice WindowsSoundSystemDevice = {
-    0x1F, 0x530, 9, 3, 1, 1, 0x0F, CardNames, 4, Ports,
-    Ops::DetectAtListedPorts, Ops::Init, Ops::Close, Ops::OpenChannels, Ops::CloseChannels, Ops::StartSound, Ops::StopSound,
-    Ops::SetRate, Ops::SetVolume, Ops::SetInstrument, Ops::GetPosition, Ops::SetPanning, Ops::AddInstrument,
-    Ops::Poll};
+SoundDevice WindowsSoundSystemDevice = Ops::Record(
+    {
+        .SetupFlags = SetupPort | SetupIrq | SetupDma | SetupMixRate | SetupOutputMode,
+        .Port = 0x530,
+        .Irq = 9,
+        .Dma = 3,
+        .CardType = 1,
+        .NumCardTypes = std::size(CardNames),
+        .OutputModes = OutputMono | OutputStereo | Output8Bit | Output16Bit,
+        .CardTypeNames = CardNames,
+        .NumPorts = std::size(Ports),
+        .Ports = Ports,
+    },
+    Ops::DetectAtListedPorts);

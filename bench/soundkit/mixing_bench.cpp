@@ -27,9 +27,9 @@ void MixTwoChannels(benchmark::State& state) {
     std::vector<KitChannel> items(2);
     ChannelTable channels{items.data(), 2};
     for (KitChannel& c : items) {
-        VoiceClear(&c.Sound);
+        ResamplerClear(&c.Sound);
         c.Sound.Volume = 64;
-        VoiceStart(&c.Sound, FarPtr{sample.data(), 0}, 0x80, 22117, 0, 22117, 11000, 44100, 0);
+        ResamplerStart(&c.Sound, FarPtr{sample.data(), 0}, 0x80, 22117, 0, 22117, 11000, 44100, 0);
     }
     SoftwareMixer mixer{FarPtr{ring.data(), 0}, 4096, true, true, 0};
     for (auto _ : state) {

@@ -102,6 +102,9 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
         Current = Mode::HostDevice;
         return;
     }
+    // The sink's frame 0 is now: looking for a host device may have taken a while.
+    OpenTime = ClockNow();
+    LastPull = OpenTime;
     Current = Mode::Sink;
     if (ClockIsVirtual()) Chunk = static_cast<uint32_t>(rate * VirtualSinkPeriod / 1000000000 + 1);
     Nanoseconds period = ClockIsVirtual() ? VirtualSinkPeriod

@@ -1,6 +1,7 @@
 #include "platform/sound/dma_playback.h"
 
 #include <atomic>
+#include "platform/interrupts.h"
 #include "platform/sound/audio_output.h"
 
 namespace {
@@ -20,17 +21,33 @@ int16_t SampleAt(uint32_t byteOffset) {
     return static_cast<int16_t>(FarByte(Ring, offset) | FarByte(Ring, static_cast<uint16_t>(offset + 1)) << 8);
 }
 
-void Pull(int16_t* out, uint32_t frames) {
+struct Transfer {
+    int16_t* Out;
+    uint32_t Frames;
+};
+
+// The card's DMA reads the ring in conventional memory: a transfer takes its turn
+// on the machine, so it never reads what the CPU is writing.
+void TakeFromRing(void* context) {
+    const Transfer* t = static_cast<const Transfer*>(context);
     const uint8_t bytes = FrameBytes();
     const uint8_t sampleBytes = SixteenBit ? 2 : 1;
-    for (uint32_t i = 0; i < frames; ++i) {
+    for (uint32_t i = 0; i < t->Frames; ++i) {
         uint32_t at = static_cast<uint32_t>(ReadFrame % RingFrames) * bytes;
         int16_t left = SampleAt(at);
         int16_t right = Stereo ? SampleAt(at + sampleBytes) : left;
-        out[2 * i] = left;
-        out[2 * i + 1] = right;
+        t->Out[2 * i] = left;
+        t->Out[2 * i + 1] = right;
         ++ReadFrame;
     }
+}
+
+void Pull(int16_t* out, uint32_t frames) {
+    Transfer transfer{out, frames};
+    if (RunDmaTransfer(TakeFromRing, &transfer, Running)) return;
+    // Stopped while waiting for the machine: the card falls silent.
+    for (uint32_t i = 0; i < 2 * frames; ++i) out[i] = 0;
+    ReadFrame += frames;
 }
 
 }  // namespace
@@ -49,6 +66,7 @@ void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixte
 
 void DmaPlaybackStop() {
     if (!Running.exchange(false)) return;
+    WakeMachineWaiters();
     AudioOutputClose();
 }
 

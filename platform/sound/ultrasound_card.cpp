@@ -5,7 +5,7 @@
 #include <vector>
 #include "platform/ports.h"
 #include "platform/sound/audio_output.h"
-#include "platform/sound/voice.h"
+#include "platform/sound/gf1_voices.h"
 
 namespace {
 
@@ -14,28 +14,14 @@ uint16_t Base = 0;
 std::vector<uint8_t> Dram;  // plus 64 KB, so a voice's 16-bit offsets stay inside
 uint32_t DramAddress = 0;
 uint8_t Selected = 0;
-uint16_t ActiveVoices = 14;
 bool Running = false;
-Voice Voices[GusMaxVoices];
-uint64_t Mixed = 0;  // frames the chip has mixed since it started running
+Gf1Chip Chip;
 
-void ClearVoices() {
-    for (Voice& v : Voices) VoiceClear(&v);
-    Mixed = 0;
-}
+void ClearVoices(uint16_t activeVoices) { Gf1Clear(&Chip, activeVoices, UltraSoundRateFor(activeVoices)); }
 
 void Mix(int16_t* out, uint32_t frames) {
     std::lock_guard<std::mutex> guard(CardLock);
-    int32_t mix[2 * 1024];
-    uint32_t done = 0;
-    while (done < frames) {
-        uint32_t n = frames - done > 1024 ? 1024 : frames - done;
-        for (uint32_t i = 0; i < 2 * n; ++i) mix[i] = 0;
-        for (uint16_t k = 0; k < ActiveVoices; ++k) VoiceMix(&Voices[k], mix, n, true);
-        for (uint32_t i = 0; i < 2 * n; ++i) out[2 * done + i] = MixToSample16(mix[i]);
-        done += n;
-    }
-    Mixed += frames;
+    Gf1Mix(&Chip, Dram.data(), out, frames);
 }
 
 // Reset and voice count: the chip's output stops and starts again with the new run
@@ -46,25 +32,25 @@ void ChangeChip(bool running, uint16_t voices) {
     {
         std::lock_guard<std::mutex> guard(CardLock);
         wasRunning = Running;
-        oldRate = UltraSoundRateFor(ActiveVoices);
+        oldRate = Chip.OutputRate;
     }
     bool restart = running != wasRunning || UltraSoundRateFor(voices) != oldRate;
     if (restart && wasRunning) AudioOutputClose();
     {
         std::lock_guard<std::mutex> guard(CardLock);
         Running = running;
-        ActiveVoices = voices;
-        if (restart) ClearVoices();
+        if (restart) ClearVoices(voices);
+        else Chip.ActiveVoices = voices;
     }
     if (restart && running) AudioOutputOpen(UltraSoundRateFor(voices), Mix);
 }
 
 void WriteRegisterHigh(uint8_t value) {
     if (Selected == GusRegReset) {
-        ChangeChip((value & 1) != 0, ActiveVoices);
+        ChangeChip((value & 1) != 0, Chip.ActiveVoices);
     } else if (Selected == GusRegActiveVoices) {
         uint16_t voices = static_cast<uint16_t>((value & 0x1F) + 1);
-        ChangeChip(Running, voices < 14 ? 14 : voices);
+        ChangeChip(Running, voices < GusMinVoices ? GusMinVoices : voices);
     } else {
         std::lock_guard<std::mutex> guard(CardLock);
         if (Selected == GusRegDramLow)
@@ -101,7 +87,7 @@ uint8_t ReadPortOfCard(uint16_t port) {
 
 // Voice calls: in virtual time the output first takes what is due, so that a change
 // lands on the frame being heard now.
-Voice* Lookup(uint16_t voice) { return voice < ActiveVoices ? &Voices[voice] : nullptr; }
+Gf1Voice* Lookup(uint16_t voice) { return voice < Chip.ActiveVoices ? &Chip.Voices[voice] : nullptr; }
 
 }  // namespace
 
@@ -119,8 +105,7 @@ void UltraSoundInstall(uint16_t port) {
         Dram.assign(port ? GusDramBytes + 65536 : 0, 0);
         DramAddress = 0;
         Selected = 0;
-        ActiveVoices = 14;
-        ClearVoices();
+        ClearVoices(GusMinVoices);
     }
     if (wasRunning) AudioOutputClose();
     if (port) {
@@ -133,41 +118,38 @@ void UltraSoundVoiceStart(uint16_t voice, uint32_t address, uint16_t length, uin
                           uint16_t loopEnd, uint32_t rate) {
     AudioOutputCatchUp();
     std::lock_guard<std::mutex> guard(CardLock);
-    Voice* v = Lookup(voice);
-    if (!v || !Running || address >= GusDramBytes) return;
-    VoiceStart(v, FarPtr{Dram.data() + address, 0}, 0, length, loopStart, loopEnd,
-               rate, UltraSoundRateFor(ActiveVoices), Mixed);
+    if (!Lookup(voice) || !Running || address >= GusDramBytes) return;
+    Gf1Start(&Chip, voice, address, length, loopStart, loopEnd, rate);
 }
 
 void UltraSoundVoiceStop(uint16_t voice) {
     AudioOutputCatchUp();
     std::lock_guard<std::mutex> guard(CardLock);
-    if (Voice* v = Lookup(voice)) VoiceStop(v, Mixed);
+    if (Gf1Voice* v = Lookup(voice)) v->Running = false;
 }
 
 void UltraSoundVoiceRate(uint16_t voice, uint32_t rate) {
     AudioOutputCatchUp();
     std::lock_guard<std::mutex> guard(CardLock);
-    if (Voice* v = Lookup(voice)) VoiceSetRate(v, rate, Mixed);
+    if (Gf1Voice* v = Lookup(voice)) v->Rate = rate;
 }
 
 void UltraSoundVoiceVolume(uint16_t voice, uint8_t volume) {
     AudioOutputCatchUp();
     std::lock_guard<std::mutex> guard(CardLock);
-    if (Voice* v = Lookup(voice)) v->Volume = volume > 64 ? 64 : volume;
+    if (Gf1Voice* v = Lookup(voice)) v->Volume = volume > 64 ? 64 : volume;
 }
 
 void UltraSoundVoicePanning(uint16_t voice, int8_t panning) {
     AudioOutputCatchUp();
     std::lock_guard<std::mutex> guard(CardLock);
-    if (Voice* v = Lookup(voice)) v->Panning = panning < -64 ? -64 : panning > 64 ? 64 : panning;
+    if (Gf1Voice* v = Lookup(voice)) v->Panning = panning < -64 ? -64 : panning > 64 ? 64 : panning;
 }
 
 uint16_t UltraSoundVoicePosition(uint16_t voice) {
     AudioOutputCatchUp();
     uint64_t heard = AudioOutputHeardFrames();
     std::lock_guard<std::mutex> guard(CardLock);
-    Voice* v = Lookup(voice);
-    if (!v) return 0;
-    return VoicePositionAt(v, Running ? heard : Mixed);
+    if (!Lookup(voice)) return 0;
+    return Gf1PositionAt(&Chip, voice, Running ? heard : Chip.Mixed);
 }

@@ -19,6 +19,7 @@ constexpr uint8_t GusRegDramLow = 0x43;
 constexpr uint8_t GusRegDramHigh = 0x44;
 constexpr uint8_t GusRegActiveVoices = 0x0E;
 constexpr uint32_t GusDramBytes = 1u << 20;
+constexpr uint16_t GusMinVoices = 14;
 constexpr uint16_t GusMaxVoices = 32;
 
 // Output rate for a number of active voices: 1,000,000 / (1.619695497 x voices).
@@ -29,6 +30,7 @@ void UltraSoundInstall(uint16_t port);
 
 // The voices, as the driver programs them once the chip runs. A change takes effect
 // at the next frame the chip mixes. Sample memory holds signed 8-bit bytes.
+// Side door in Hz, not the voice registers: their 1/512-byte steps play 11000 Hz as 11025.
 void UltraSoundVoiceStart(uint16_t voice, uint32_t address, uint16_t length, uint16_t loopStart,
                           uint16_t loopEnd, uint32_t rate);
 void UltraSoundVoiceStop(uint16_t voice);

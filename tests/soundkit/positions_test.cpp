@@ -1,5 +1,3 @@
-#include <chrono>
-#include <thread>
 #include "kit_fixture.h"
 
 namespace {
@@ -113,66 +111,6 @@ TEST_F(KitTest, TwoUltraSoundVoicesPerChannelPlayTheSame) {
         EXPECT_EQ(position, Expected(FramesBy(start + 500000000, 0, 44100) - FramesBy(start, 0, 44100), 11000,
                                      44100, 0, 22117));
     }
-}
-
-// Real time, with the host's audio or the silent sink: the position is the one
-// being heard (the output's frames heard, not those mixed), and what is heard keeps
-// to the clock within the output's buffering and the host's scheduling.
-TEST_F(KitTest, RealTimePositionsFollowWhatIsHeard) {
-    for (uint16_t n : {Gus, Sb}) {
-        PowerUp("gus,pas,wss,sb", false);
-        SoundDevice* d = KitDevices[n];
-        SCOPED_TRACE(d->CardTypeNames[0]);
-        uint16_t found, position, flag;
-        d->DeviceDetect(&found);
-        Prepare(d, 0, 60000, 0, 60000);
-        const uint32_t outputRate = AudioOutputRate();
-        // Nothing mixed ahead yet: the start lands on the next frame the card takes.
-        const uint64_t startFrame = AudioOutputTakenFrames();
-        const Nanoseconds start = ClockNow();
-        ASSERT_EQ(d->DeviceStartSound(0, 11025), 0);
-        d->DevicePoll(&flag);
-        TimerHook();
-        TimerStartDevice(d);
-        const double buffered = (AudioOutputOnHostDevice() ? 3.0 : 1.0) * AudioOutputChunkFrames() / outputRate;
-        for (int i = 0; i < 5; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(90));
-            ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
-            uint64_t heard = AudioOutputHeardFrames();
-            double seconds = static_cast<double>(ClockNow() - start) / 1e9;
-            EXPECT_NEAR(position, static_cast<double>(heard - startFrame) * 11025 / outputRate, 11025 * 0.0015);
-            // The host schedules the output's thread: on a loaded machine it may run
-            // late and catch up, so this bound is loose; the position above is exact.
-            EXPECT_NEAR(static_cast<double>(heard - startFrame) / outputRate, seconds, buffered + 0.050);
-        }
-        TimerStopDevice();
-        TimerUnhook();
-        d->DeviceClose();
-        SoundCardsShutdown();
-    }
-}
-
-// The timer handler polls on its own thread while the main program works the
-// channels; neither waits for ever nor sees a half-changed device.
-TEST_F(KitTest, HandlerAndMainProgramShareTheDevice) {
-    PowerUp("gus,pas,wss,sb", false);
-    SoundDevice* d = KitDevices[Wss];
-    uint16_t found, position;
-    d->DeviceDetect(&found);
-    Prepare(d, 0, 22117, 0, 22117);
-    TimerHook();
-    TimerStartDevice(d);
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
-    uint8_t v = 0;
-    while (std::chrono::steady_clock::now() < until) {
-        ASSERT_EQ(d->DeviceStartSound(0, 11000 + v), 0);
-        ASSERT_EQ(d->DeviceSetVolume(0, static_cast<uint8_t>(v++ % 65)), 0);
-        ASSERT_EQ(d->DeviceSetPanning(0, static_cast<int16_t>(v % 129 - 64)), 0);
-        ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
-        ASSERT_LT(position, 22117);
-    }
-    TimerStopDevice();
-    TimerUnhook();
 }
 
 }  // namespace

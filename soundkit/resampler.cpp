@@ -1,4 +1,4 @@
-#include "platform/sound/voice.h"
+#include "soundkit/resampler.h"
 
 #include <cstring>
 
@@ -29,24 +29,24 @@ uint64_t Advance(uint32_t position, uint32_t* fraction, uint32_t rate, uint32_t 
     return whole > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(whole);
 }
 
-void Remember(Voice* v, uint64_t frame) {
+void Remember(Resampler* v, uint64_t frame) {
     uint8_t slot;
-    if (v->AnchorsUsed > 0 && v->Anchors[v->NewestAnchor].Frame == frame) {
-        slot = v->NewestAnchor;  // several changes at one frame: the last one holds
+    if (v->ChangesUsed > 0 && v->Changes[v->NewestChange].Frame == frame) {
+        slot = v->NewestChange;  // several changes at one frame: the last one holds
     } else {
-        slot = v->AnchorsUsed == 0 ? 0 : static_cast<uint8_t>((v->NewestAnchor + 1) % VoiceAnchorCount);
-        if (v->AnchorsUsed < VoiceAnchorCount) ++v->AnchorsUsed;
+        slot = v->ChangesUsed == 0 ? 0 : static_cast<uint8_t>((v->NewestChange + 1) % ResamplerChangeCount);
+        if (v->ChangesUsed < ResamplerChangeCount) ++v->ChangesUsed;
     }
-    v->NewestAnchor = slot;
-    v->Anchors[slot] = {frame, v->Position, v->Fraction, v->Playing ? v->Rate : 0,
+    v->NewestChange = slot;
+    v->Changes[slot] = {frame, v->Position, v->Fraction, v->Playing ? v->Rate : 0,
                         v->Length, v->LoopStart, v->LoopEnd};
 }
 
 }  // namespace
 
-void VoiceClear(Voice* voice) { std::memset(voice, 0, sizeof *voice); }
+void ResamplerClear(Resampler* voice) { std::memset(voice, 0, sizeof *voice); }
 
-void VoiceStart(Voice* v, FarPtr data, uint8_t flip, uint16_t length, uint16_t loopStart,
+void ResamplerStart(Resampler* v, FarPtr data, uint8_t flip, uint16_t length, uint16_t loopStart,
                 uint16_t loopEnd, uint32_t rate, uint32_t outputRate, uint64_t frame) {
     v->Data = data;
     v->Flip = flip;
@@ -61,19 +61,19 @@ void VoiceStart(Voice* v, FarPtr data, uint8_t flip, uint16_t length, uint16_t l
     Remember(v, frame);
 }
 
-void VoiceStop(Voice* v, uint64_t frame) {
+void ResamplerStop(Resampler* v, uint64_t frame) {
     v->Playing = false;
     Remember(v, frame);
 }
 
-void VoiceSetRate(Voice* v, uint32_t rate, uint64_t frame) {
+void ResamplerSetRate(Resampler* v, uint32_t rate, uint64_t frame) {
     v->Rate = rate;
     Remember(v, frame);
 }
 
-void VoiceMix(Voice* v, int32_t* mix, uint32_t frames, bool stereo) {
+void ResamplerMix(Resampler* v, int32_t* mix, uint32_t frames, bool stereo) {
     if (!v->Playing || v->Volume == 0) {
-        VoiceSkip(v, frames);
+        ResamplerSkip(v, frames);
         return;
     }
     int32_t left, right;
@@ -117,7 +117,7 @@ void VoiceMix(Voice* v, int32_t* mix, uint32_t frames, bool stereo) {
     v->Fraction = fraction;
 }
 
-void VoiceSkip(Voice* v, uint64_t frames) {
+void ResamplerSkip(Resampler* v, uint64_t frames) {
     if (!v->Playing) return;
     bool ended;
     v->Position = Settle(Advance(v->Position, &v->Fraction, v->Rate, v->OutputRate, frames), v->Length,
@@ -125,13 +125,13 @@ void VoiceSkip(Voice* v, uint64_t frames) {
     if (ended) v->Playing = false;
 }
 
-uint16_t VoicePositionAt(const Voice* v, uint64_t frame) {
-    if (v->AnchorsUsed == 0) return 0;
-    // The newest anchor at or before the frame; a frame older than the history gets
+uint16_t ResamplerPositionAt(const Resampler* v, uint64_t frame) {
+    if (v->ChangesUsed == 0) return 0;
+    // The newest change at or before the frame; a frame older than the history gets
     // the oldest one's position.
-    const VoiceAnchor* a = nullptr;
-    for (int k = 0; k < v->AnchorsUsed; ++k) {
-        a = &v->Anchors[(v->NewestAnchor + VoiceAnchorCount - k) % VoiceAnchorCount];
+    const ResamplerChange* a = nullptr;
+    for (int k = 0; k < v->ChangesUsed; ++k) {
+        a = &v->Changes[(v->NewestChange + ResamplerChangeCount - k) % ResamplerChangeCount];
         if (a->Frame <= frame) break;
     }
     uint64_t since = frame > a->Frame ? frame - a->Frame : 0;

@@ -1,17 +1,17 @@
+// The kit's resampler: one software-mixed channel and where it played when.
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"
 
-// One resampling voice: plays 8-bit sample bytes at a rate of its own into a mix at
-// the output rate. The UltraSound's chip runs its voices with it, and the kit's
-// software mixer its channels.
+// Plays 8-bit sample bytes at a rate of its own into a mix at the card's rate; the
+// kit's software mixer runs one per channel for the cards that play a DMA ring.
 //
 // The position is a whole byte and a fraction in units of 1 / output rate, so a
 // sample played at r bytes a second is exactly at floor(r x frames / output rate)
-// after that many frames. The voice remembers where it was at its last few changes
+// after that many frames. It remembers where it was at its last few changes
 // (start, stop, rate), so the position at any recent output frame, such as the one
 // being heard now, can be told exactly, not only the one last mixed.
-struct VoiceAnchor {
+struct ResamplerChange {
     uint64_t Frame;     // output frame from which this holds
     uint32_t Position;  // at Frame
     uint32_t Fraction;
@@ -19,9 +19,9 @@ struct VoiceAnchor {
     uint16_t Length, LoopStart, LoopEnd;
 };
 
-constexpr int VoiceAnchorCount = 8;
+constexpr int ResamplerChangeCount = 8;
 
-struct Voice {
+struct Resampler {
     FarPtr Data;        // the sample's first byte
     uint8_t Flip;       // XOR giving a signed byte: 80h for unsigned data, 0 for signed
     uint16_t Length;    // bytes
@@ -34,31 +34,26 @@ struct Voice {
     bool Playing;
     uint8_t Volume;     // 0..64
     int8_t Panning;     // -64 left .. 64 right
-    VoiceAnchor Anchors[VoiceAnchorCount];
-    uint8_t AnchorsUsed;
-    uint8_t NewestAnchor;
+    ResamplerChange Changes[ResamplerChangeCount];
+    uint8_t ChangesUsed;
+    uint8_t NewestChange;
 };
 
 // Everything off, no history.
-void VoiceClear(Voice* voice);
+void ResamplerClear(Resampler* voice);
 
 // Starts the sample at byte 0 from output frame `frame` (the next frame to mix).
-void VoiceStart(Voice* voice, FarPtr data, uint8_t flip, uint16_t length, uint16_t loopStart,
+void ResamplerStart(Resampler* voice, FarPtr data, uint8_t flip, uint16_t length, uint16_t loopStart,
                 uint16_t loopEnd, uint32_t rate, uint32_t outputRate, uint64_t frame);
-void VoiceStop(Voice* voice, uint64_t frame);
-void VoiceSetRate(Voice* voice, uint32_t rate, uint64_t frame);
+void ResamplerStop(Resampler* voice, uint64_t frame);
+void ResamplerSetRate(Resampler* voice, uint32_t rate, uint64_t frame);
 
 // Adds `frames` frames of the voice into `mix` (one int32 per frame for mono, two,
 // left then right, for stereo) and moves it on. A frame's full-volume peak is 16384.
-void VoiceMix(Voice* voice, int32_t* mix, uint32_t frames, bool stereo);
+void ResamplerMix(Resampler* voice, int32_t* mix, uint32_t frames, bool stereo);
 // Moves it on by `frames` without sound (the output ran ahead of the mix).
-void VoiceSkip(Voice* voice, uint64_t frames);
+void ResamplerSkip(Resampler* voice, uint64_t frames);
 
 // Whole-byte position at output frame `frame`, from the history: after the end of a
 // sample that does not loop, its length; before any start, 0.
-uint16_t VoicePositionAt(const Voice* voice, uint64_t frame);
-
-// A mix sum as the output's 16-bit sample, clipped.
-inline int16_t MixToSample16(int32_t value) {
-    return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
-}
+uint16_t ResamplerPositionAt(const Resampler* voice, uint64_t frame);
