@@ -18,6 +18,7 @@
 #include "platform/sound/sound_host.h"
 #include "platform/stop_signals.h"
 #include "platform/vga.h"
+#include "platform/window/screenshot.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -52,18 +53,19 @@ void PlatformStart(int, char**) {
 
     PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
 
-    // A recording's quick first pass is the same run with no outputs of its own.
-    bool recording = !settings.Video.Path.empty(), pass = false;
-    if (recording && !RecordingPrepare(settings.Video, &pass, &error)) Refuse(error);
-    if (pass) settings.Capture = {};
-    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), pass ? nullptr : std::getenv("RETRACE_WAV"),
-                             settings.Headless, &error))
+    const char* wav = std::getenv("RETRACE_WAV");
+    std::string wavPath = wav ? wav : "";
+    bool recording = !settings.Video.Path.empty();
+    if (recording && !RecordingPrepare(&settings, &wavPath, &error)) Refuse(error);
+    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), wavPath.c_str(), settings.Headless, &error))
         Refuse(error);
     if (settings.Headless) {
         if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
         HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys);
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);
+    } else {
+        ScreenshotFolder(settings.ScreenshotDirectory);
     }
     if (recording) RecordingStart();
     InstallStopSignals();

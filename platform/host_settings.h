@@ -11,6 +11,7 @@
 struct HostSettings {
     bool Headless = false;             // RETRACE_BACKEND=window|headless
     int WindowScale = 3;               // RETRACE_SCALE=1..10
+    std::string ScreenshotDirectory = "screenshots";  // RETRACE_SCREENSHOT_DIR (window, F12)
     uint32_t DosMemoryKilobytes = 448; // RETRACE_DOS_MEMORY=64..512
     CaptureSelection Capture;          // RETRACE_CAPTURE=all|10,100-200 (headless)
     std::string CaptureDirectory = "capture";  // RETRACE_CAPTURE_DIR

@@ -41,13 +41,14 @@ std::vector<std::string> Arguments(const EncoderSettings& s) {
         "-f", "s16le", "-ar", std::to_string(s.AudioRate), "-ac", "2", "-i", "pipe:4",
         "-map", "0:v:0", "-map", "1:a:0"};
     // MP4 either way: its clock holds the display's rate exactly (Matroska's counts
-    // whole milliseconds).
+    // whole milliseconds). The pictures are flat and blocky: veryfast makes files
+    // about as small as the slower presets, for half the work.
     std::vector<std::string> codecs;
     if (s.Lossless)
-        codecs = {"-c:v", "libx264rgb", "-qp", "0", "-preset", "medium", "-c:a", "alac"};
+        codecs = {"-c:v", "libx264rgb", "-qp", "0", "-preset", "veryfast", "-c:a", "alac"};
     else
         // Browsers play 8-bit 4:2:0; BT.709 as HD players assume it, tagged so.
-        codecs = {"-c:v", "libx264", "-preset", "medium", "-crf", "16",
+        codecs = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16",
                   "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
                   "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
                   "-c:a", "aac", "-b:a", "192k"};

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +29,7 @@ namespace {
 // A run that plays no sound gets a silent track at the usual CD rate.
 constexpr uint32_t SilentRate = 44100;
 
-enum class Mode { Off, Prepared, Pass, Recording, Done };
+enum class Mode { Off, Prepared, Pass, Recording, Frames, Done };
 
 Mode Current = Mode::Off;
 RecordingSettings Settings;
@@ -76,9 +77,9 @@ void SendSound() {
 
 void OnFrame(int64_t frame) {
     bool beyond = Settings.To >= 0 && frame >= Settings.To;
-    if (Current == Mode::Pass) {
+    if (Current == Mode::Pass || Current == Mode::Frames) {
         if (beyond) DosExit(0);
-        SurveySawFrame(frame);
+        if (Current == Mode::Pass) SurveySawFrame(frame);
         return;
     }
     if (Current != Mode::Recording || frame < Settings.From) return;
@@ -142,6 +143,10 @@ void AtExit() {
             }
             Finish();
             break;
+        case Mode::Frames:
+            Current = Mode::Done;
+            if (!StopSignalReceived()) DosExit(2);  // frames and sound, but no video
+            break;
         default:
             break;
     }
@@ -158,36 +163,61 @@ bool Reachable(const std::string& path, std::string* error) {
     return true;
 }
 
+// "dir/intro.mp4" without its last extension: "dir/intro".
+std::string Stem(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1
+               ? path
+               : path.substr(0, dot);
+}
+
+// No ffmpeg: the stretch as captured frames and the run's sound as a WAV file.
+bool FallBackToFrames(HostSettings* host, std::string* wavPath) {
+    std::string stem = Stem(Settings.Path);
+    host->Capture = {};
+    host->Capture.Ranges.push_back({Settings.From, Settings.To >= 0 ? Settings.To - 1 : INT64_MAX});
+    host->CaptureDirectory = stem + "-frames";
+    if (wavPath->empty()) *wavPath = stem + ".wav";
+    Say("ffmpeg is not installed (apt-get install ffmpeg): writing the frames to " + host->CaptureDirectory +
+        "/ and the sound to " + *wavPath + " instead of " + Settings.Path);
+    Current = Mode::Frames;
+    AtDosExit(AtExit);
+    return true;
+}
+
 }  // namespace
 
-bool RecordingPrepare(const RecordingSettings& settings, bool* pass, std::string* error) {
-    Settings = settings;
-    *pass = false;
+bool RecordingPrepare(HostSettings* host, std::string* wavPath, std::string* error) {
+    Settings = host->Video;
     struct stat st;
-    bool exists = stat(settings.Path.c_str(), &st) == 0;
+    bool exists = stat(Settings.Path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
-        *error = "RETRACE_VIDEO: '" + settings.Path + "' is a folder";
-        return false;
-    }
-    Ffmpeg = FindFfmpeg();
-    if (Ffmpeg.empty()) {
-        *error = "RETRACE_VIDEO: ffmpeg is not installed (apt-get install ffmpeg)";
+        *error = "RETRACE_VIDEO: '" + Settings.Path + "' is a folder";
         return false;
     }
     // A device or a pipe is written as it is; a file under a temporary name first.
-    Temporary = exists && !S_ISREG(st.st_mode) ? "" : settings.Path + ".part";
+    bool regular = !exists || S_ISREG(st.st_mode);
+    Ffmpeg = FindFfmpeg();
+    if (Ffmpeg.empty() && !regular) {
+        *error = "RETRACE_VIDEO: ffmpeg is not installed (apt-get install ffmpeg)";
+        return false;
+    }
+    if (Ffmpeg.empty()) return FallBackToFrames(host, wavPath);
+    Temporary = regular ? Settings.Path + ".part" : "";
     if (!Temporary.empty() && !Reachable(Temporary, error)) return false;
     InstallStopSignals();  // a stop while the first pass runs ends through DosExit too
     Current = Mode::Prepared;
     AtDosExit(AtExit);
     if (SurveyFork(&Plan)) {
         Current = Mode::Pass;
-        *pass = true;
+        host->Capture = {};
+        wavPath->clear();
         return true;
     }
-    if (Plan.Frames >= 0 && Plan.Frames <= settings.From) {
+    if (Plan.Frames >= 0 && Plan.Frames <= Settings.From) {
         *error = "RETRACE_VIDEO_FROM: the run shows " + std::to_string(Plan.Frames) + " frames, so frame " +
-                 std::to_string(settings.From) + " never comes";
+                 std::to_string(Settings.From) + " never comes";
         return false;
     }
     return true;

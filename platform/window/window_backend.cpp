@@ -12,6 +12,7 @@
 #include "platform/window/key_map.h"
 #include "platform/window/picture_layout.h"
 #include "platform/window/picture_scaler.h"
+#include "platform/window/screenshot.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ void HandleKey(const SDL_KeyboardEvent& key) {
     }
     if (key.type == SDL_KEYUP && code == SwallowedRelease) {
         SwallowedRelease = SDL_SCANCODE_UNKNOWN;
+        return;
+    }
+    // The screenshot key is the host's, as Alt+Enter is.
+    if (code == SDL_SCANCODE_F12) {
+        if (key.type == SDL_KEYDOWN && !key.repeat) TakeScreenshot();
         return;
     }
     uint8_t scanCode = ScanCodeForKey(code);
