@@ -164,7 +164,8 @@ bool Reap(Encoder* encoder, std::string* error) {
     }
     bool written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!written) {
-        *error = WIFSIGNALED(status) ? "ffmpeg was killed by signal " + std::to_string(WTERMSIG(status))
+        *error = WIFSIGNALED(status) ? "ffmpeg ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
+                                           strsignal(WTERMSIG(status)) + ")"
                                      : "ffmpeg failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")";
         std::string message = LastMessage(encoder->Messages);
         if (!message.empty()) *error += ": " + message;

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "platform/dos_exit.h"
@@ -16,19 +18,26 @@
 
 namespace {
 
-Survey Seen;
+// A run that does not end by itself (one waiting for a key) would keep the pass
+// going for ever: after this long the recording starts without knowing its length.
+constexpr int PassMilliseconds = 3000;
+
+int64_t FramesSeen = 0;
+bool RateTold = false;
 int ReportFd = -1;
 
-void Report() {
+void Tell(const char* format, long long value) {
     char line[64];
-    int n = std::snprintf(line, sizeof line, "%lld %u\n", static_cast<long long>(Seen.Frames), Seen.Rate);
-    if (write(ReportFd, line, static_cast<size_t>(n)) != n) return;  // the parent then knows nothing
+    int n = std::snprintf(line, sizeof line, format, value);
+    if (write(ReportFd, line, static_cast<size_t>(n)) != n) return;  // the parent then knows less
 }
+
+void Report() { Tell("frames %lld\n", static_cast<long long>(FramesSeen)); }
 
 void BecomePass(int reportFd) {
     ReportFd = reportFd;
-    Seen = Survey{};
-    Seen.Frames = 0;
+    FramesSeen = 0;
+    RateTold = false;
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
@@ -36,12 +45,16 @@ void BecomePass(int reportFd) {
     AtDosExit(Report);
 }
 
-// Everything the pass writes, until it ends (the pipe closes); false on a stop signal.
+// What the pass tells until it ends (the pipe closes) or runs out of time; false on
+// a stop signal.
 bool ReadReport(int fd, std::string* text) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(PassMilliseconds);
     for (;;) {
         if (StopSignalReceived()) return false;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return true;
         pollfd in{fd, POLLIN, 0};
-        if (poll(&in, 1, -1) < 0) continue;  // a signal: looked at above
+        if (poll(&in, 1, static_cast<int>(left.count())) <= 0) continue;  // a signal or the time: seen above
         char buffer[128];
         ssize_t n = read(fd, buffer, sizeof buffer);
         if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return true;
@@ -64,24 +77,28 @@ bool SurveyFork(Survey* survey) {
     }
     close(ends[1]);
     std::string text;
-    bool ended = pid > 0 && ReadReport(ends[0], &text);
+    bool stopped = pid > 0 && !ReadReport(ends[0], &text);
     close(ends[0]);
-    if (pid > 0 && !ended) kill(pid, SIGKILL);
-    if (pid > 0)
+    if (pid > 0) {
+        kill(pid, SIGKILL);  // ended already, or out of time
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
-    StopIfRequested();
-    long long frames = -1;
-    unsigned rate = 0;
-    if (std::sscanf(text.c_str(), "%lld %u", &frames, &rate) == 2) {
-        survey->Frames = frames;
-        survey->Rate = rate;
+    }
+    if (stopped) StopIfRequested();
+    std::stringstream lines(text);
+    std::string word;
+    long long value = 0;
+    while (lines >> word >> value) {
+        if (word == "rate") survey->Rate = static_cast<uint32_t>(value);
+        if (word == "frames") survey->Frames = value;
     }
     return false;
 }
 
-void SurveySawFrame(int64_t frame) { Seen.Frames = frame + 1; }
+void SurveySawFrame(int64_t frame) { FramesSeen = frame + 1; }
 
 void SurveySawSound(uint32_t rate) {
-    if (Seen.Rate == 0) Seen.Rate = rate;
+    if (RateTold) return;
+    RateTold = true;
+    Tell("rate %lld\n", rate);
 }

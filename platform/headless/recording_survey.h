@@ -5,13 +5,14 @@
 // A headless run on virtual time is the same run every time: a pass with no outputs
 // tells, before ffmpeg starts, how many frames there will be and the sound's rate.
 struct Survey {
-    int64_t Frames = -1;  // frames the run shows (-1: the pass told nothing)
+    int64_t Frames = -1;  // frames the run shows (-1: not known, the run went on too long)
     uint32_t Rate = 0;    // the card's output rate (0: no sound played)
 };
 
 // Forks. In the child returns true: the caller sets the run up with no outputs and
 // the pass feeds the two calls below. In the parent returns false once the pass has
-// ended, with what it saw; a stop signal meanwhile ends the program through DosExit.
+// ended, or after a few seconds of it, with what it saw; a stop signal meanwhile
+// ends the program through DosExit.
 bool SurveyFork(Survey* survey);
 
 // The pass's observations; at its exit it reports them to the parent.

@@ -34,7 +34,7 @@ enum class Mode { Off, Prepared, Pass, Recording, Frames, Done };
 Mode Current = Mode::Off;
 RecordingSettings Settings;
 std::string Ffmpeg;
-std::string Temporary;  // the name ffmpeg writes, renamed at the end; empty: the target itself
+std::string Temporary;  // the name ffmpeg writes, renamed to the video's at the end
 Survey Plan;
 Encoder Job;
 AudioTrack Track;
@@ -49,9 +49,7 @@ void Say(const std::string& message) {
     std::fprintf(stderr, "retrace: %s\n", message.c_str());
 }
 
-void RemoveTemporary() {
-    if (!Temporary.empty()) unlink(Temporary.c_str());
-}
+void RemoveTemporary() { unlink(Temporary.c_str()); }
 
 // Ends the recording with nothing under the target's name.
 void Abandon(const std::string& why) {
@@ -121,7 +119,7 @@ void Finish() {
         Abandon("recording failed: " + error);
         DosExit(2);
     }
-    if (!Temporary.empty() && std::rename(Temporary.c_str(), Settings.Path.c_str()) != 0) {
+    if (std::rename(Temporary.c_str(), Settings.Path.c_str()) != 0) {
         Abandon("cannot put the video in place: " + std::string(std::strerror(errno)));
         DosExit(2);
     }
@@ -134,7 +132,9 @@ void Finish() {
 void AtExit() {
     switch (Current) {
         case Mode::Prepared:
-            RemoveTemporary();  // the run ended before it began, and has said why
+            // Stopped during the first pass; otherwise refused, and it has said why.
+            if (StopSignalReceived()) Say("recording stopped; " + Settings.Path + " not written");
+            RemoveTemporary();
             break;
         case Mode::Recording:
             if (StopSignalReceived()) {
@@ -190,22 +190,16 @@ bool FallBackToFrames(HostSettings* host, std::string* wavPath) {
 
 bool RecordingPrepare(HostSettings* host, std::string* wavPath, std::string* error) {
     Settings = host->Video;
+    // Something that is not a file (a folder, a device, a pipe) is never written into.
     struct stat st;
-    bool exists = stat(Settings.Path.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) {
-        *error = "RETRACE_VIDEO: '" + Settings.Path + "' is a folder";
+    if (stat(Settings.Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        *error = "RETRACE_VIDEO: '" + Settings.Path + "' is not a regular file";
         return false;
     }
-    // A device or a pipe is written as it is; a file under a temporary name first.
-    bool regular = !exists || S_ISREG(st.st_mode);
     Ffmpeg = FindFfmpeg();
-    if (Ffmpeg.empty() && !regular) {
-        *error = "RETRACE_VIDEO: ffmpeg is not installed (apt-get install ffmpeg)";
-        return false;
-    }
     if (Ffmpeg.empty()) return FallBackToFrames(host, wavPath);
-    Temporary = regular ? Settings.Path + ".part" : "";
-    if (!Temporary.empty() && !Reachable(Temporary, error)) return false;
+    Temporary = Settings.Path + ".part";
+    if (!Reachable(Temporary, error)) return false;
     InstallStopSignals();  // a stop while the first pass runs ends through DosExit too
     Current = Mode::Prepared;
     AtDosExit(AtExit);
@@ -229,7 +223,7 @@ void RecordingStart() {
     if (Current != Mode::Prepared) return;
     EncoderSettings encoding;
     encoding.Program = Ffmpeg;
-    encoding.Output = Temporary.empty() ? Settings.Path : Temporary;
+    encoding.Output = Temporary;
     encoding.Lossless = Settings.Lossless;
     encoding.Width = Settings.Width;
     encoding.Height = Settings.Height;
