@@ -20,7 +20,7 @@ struct Shown {
 };
 
 Shown Scale(int width, int height, int outWidth, int outHeight) {
-    std::vector<uint8_t> source = Positions(width, height), out(size_t(outWidth) * outHeight * 3);
+    std::vector<uint8_t> source = Positions(width, height), out(size_t(outWidth) * size_t(outHeight) * 3);
     NearestScaler scaler;
     NearestScalerResize(&scaler, width, height, outWidth, outHeight);
     ScaleNearest(scaler, source.data(), out.data());
@@ -28,7 +28,7 @@ Shown Scale(int width, int height, int outWidth, int outHeight) {
     int lastColumn = -1, lastRow = -1;
     for (int y = 0; y < outHeight; ++y)
         for (int x = 0; x < outWidth; ++x) {
-            const uint8_t* p = &out[(size_t(y) * outWidth + x) * 3];
+            const uint8_t* p = &out[(size_t(y) * size_t(outWidth) + size_t(x)) * 3];
             int column = p[0] | (p[2] & 1) << 8, row = p[1];
             EXPECT_EQ(p[2] >> 1, (column + row) & 0x7F) << "one whole source pixel at " << x << "," << y;
             if (y == 0) {
@@ -42,7 +42,7 @@ Shown Scale(int width, int height, int outWidth, int outHeight) {
                 lastRow = row;
             }
             const uint8_t* top = &out[size_t(x) * 3];
-            const uint8_t* left = &out[size_t(y) * outWidth * 3];
+            const uint8_t* left = &out[size_t(y) * size_t(outWidth) * 3];
             EXPECT_TRUE(p[0] == top[0] && p[2] % 2 == top[2] % 2) << "a column is one source column";
             EXPECT_EQ(p[1], left[1]) << "a row is one source row";
             if (testing::Test::HasFailure()) return shown;

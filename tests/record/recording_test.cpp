@@ -70,7 +70,7 @@ std::string DecodeSound(const fs::path& video) {
 // A captured 320 x 200 frame scaled as the recording scales it.
 std::string ScaledCapture(const fs::path& png, int width, int height) {
     std::string rgb = Output("ffmpeg -v error -i '" + png.string() + "' -f rawvideo -pix_fmt rgb24 -");
-    std::string out(size_t(width) * height * 3, '\0');
+    std::string out(size_t(width) * size_t(height) * 3, '\0');
     if (rgb.size() != 320u * 200 * 3) return "";
     NearestScaler scaler;
     NearestScalerResize(&scaler, 320, 200, width, height);
@@ -145,7 +145,7 @@ TEST_F(RecordingTest, ALosslessStretchHoldsTheRunsFramesAndSoundExactly) {
     const size_t frameBytes = 640 * 480 * 3;
     ASSERT_EQ(frames.size(), 4 * frameBytes);
     const int captured[] = {50, 51, 149, 249};
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < 4; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", captured[i]);
         EXPECT_TRUE(frames.compare(i * frameBytes, frameBytes, ScaledCapture(Dir / "capture" / name, 640, 480)) == 0)
@@ -186,7 +186,7 @@ TEST_F(RecordingTest, TheDefaultH264AndAacAgreesWithTheCapturesAndIsTheSameEvery
     const size_t frameBytes = 640 * 480 * 3;
     ASSERT_EQ(frames.size(), 3 * frameBytes);
     const char* captures[] = {"frame-000000.png", "frame-000150.png", "frame-000299.png"};
-    for (int i = 0; i < 3; ++i)
+    for (size_t i = 0; i < 3; ++i)
         EXPECT_LT(MeanDifference(frames.substr(i * frameBytes, frameBytes),
                                  ScaledCapture(Dir / "capture" / captures[i], 640, 480)), 2.0)
             << captures[i];

@@ -50,7 +50,7 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }
 
 pid_t Spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
-            bool quiet = false) {
+            bool quiet = false, const std::string& stderrPath = "") {
     std::vector<char*> argv = Pointers(arguments);
     std::vector<char*> envp = Pointers(environment);
     pid_t pid = fork();
@@ -60,6 +60,7 @@ pid_t Spawn(std::vector<std::string> arguments, std::vector<std::string> environ
             dup2(null, 1);
             dup2(null, 2);
         }
+        if (!stderrPath.empty()) dup2(open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -120,8 +121,9 @@ bool VirtualDisplay::Start(std::string* error) {
     return Connection_ != nullptr;
 }
 
-ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& settings)
-    : Pid_(Spawn({path}, EnvironmentWith(settings))) {}
+ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& settings,
+                           const std::string& stderrPath)
+    : Pid_(Spawn({path}, EnvironmentWith(settings), false, stderrPath)) {}
 
 ChildProgram::~ChildProgram() {
     if (Pid_ > 0) {

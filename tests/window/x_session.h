@@ -31,11 +31,12 @@ private:
     Display* Connection_ = nullptr;
 };
 
-// A program started with extra environment settings; killed if still running when
-// the object goes.
+// A program started with extra environment settings (its stderr into a file when
+// `stderrPath` is given); killed if still running when the object goes.
 class ChildProgram {
 public:
-    ChildProgram(const std::string& path, const std::vector<std::string>& settings);
+    ChildProgram(const std::string& path, const std::vector<std::string>& settings,
+                 const std::string& stderrPath = "");
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
     ~ChildProgram();
