@@ -1,9 +1,9 @@
+// The intro's entry: what the program does once the PC has started it.
 #include "intro/driver.h"
 #include "picture/row_sink.h"
-#include "platform/host.h"
+#include "platform/program_entry.h"
 
-int main(int argc, char** argv) {
-    PlatformStart(argc, argv);
+int ProgramMain(int, char**) {
     InitPictureDecoding();
     StartUp();
     RunMainLoop();

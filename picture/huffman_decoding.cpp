@@ -155,5 +155,5 @@ void ProcessRestart() {
         p = 0;
     }
     Decoder.McusLeft = Decoder.RestartInterval;
-    Decoder.ExpectedRestart = (Decoder.ExpectedRestart + 1) % 8;
+    Decoder.ExpectedRestart = static_cast<uint16_t>((Decoder.ExpectedRestart + 1) % 8);
 }

@@ -68,7 +68,7 @@ static void ReadHuffmanTables() {
         }
         uint8_t huffval[256];
         ReadBytes(huffval, total);
-        remaining -= total + 17;
+        remaining = static_cast<uint16_t>(remaining - (total + 17));
         BuildHuffTree(bits, huffval, ac ? Decoder.AcTrees[slot] : Decoder.DcTrees[slot]);
     }
 }

@@ -87,7 +87,7 @@ void ClockCharge(Nanoseconds cost) {
 
 int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
     for (int id = 0; id < MaxPeriodic; ++id) {
-        Periodic& p = Slots[id];
+        Periodic& p = Slots[static_cast<size_t>(id)];
         if (p.Active.load() || p.Thread.joinable()) continue;
         p.Period.store(period);
         p.Tick = tick;
@@ -101,14 +101,14 @@ int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
 
 void ClockSetPeriod(int id, Nanoseconds period) {
     if (id < 0 || id >= MaxPeriodic) return;
-    Periodic& p = Slots[id];
+    Periodic& p = Slots[static_cast<size_t>(id)];
     if (IsVirtual && p.Active.load()) p.Next = p.Next - p.Period.load() + period;
     p.Period.store(period);
 }
 
 void ClockRemovePeriodic(int id) {
     if (id < 0 || id >= MaxPeriodic) return;
-    Periodic& p = Slots[id];
+    Periodic& p = Slots[static_cast<size_t>(id)];
     p.Active.store(false);
     if (p.Thread.joinable()) {
         if (p.Thread.get_id() == std::this_thread::get_id())

@@ -1,23 +1,17 @@
-#include "platform/host.h"
+#include "platform/platform_start.h"
 
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include "platform/clock.h"
 #include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
+#include "platform/host.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/video_recording.h"
 #include "platform/host_settings.h"
-#include "platform/interrupts.h"
-#include "platform/keyboard.h"
-#include "platform/ports.h"
-#include "platform/program_heap.h"
 #include "platform/sound/sound_host.h"
 #include "platform/stop_signals.h"
-#include "platform/vga.h"
 #include "platform/window/screenshot.h"
 #include "platform/window/window_backend.h"
 
@@ -36,16 +30,6 @@ void MakeDirectory(const std::string& path) {
 
 }  // namespace
 
-void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
-    ClockReset(virtualTime);
-    InterruptsReset();
-    DosMemoryReset(dosKilobytes);
-    HeapReset();
-    PortsReset();
-    VgaReset();
-    KeyboardEvent(0);
-}
-
 void PlatformStart(int, char**) {
     HostSettings settings;
     std::string error;
@@ -56,7 +40,9 @@ void PlatformStart(int, char**) {
     const char* wav = std::getenv("RETRACE_WAV");
     std::string wavPath = wav ? wav : "";
     bool recording = !settings.Video.Path.empty();
-    if (recording && !RecordingPrepare(&settings, &wavPath, &error)) Refuse(error);
+    if (recording &&
+        !RecordingPrepare(settings.Video, &settings.Capture, &settings.CaptureDirectory, &wavPath, &error))
+        Refuse(error);
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), wavPath.c_str(), settings.Headless, &error))
         Refuse(error);
     if (settings.Headless) {

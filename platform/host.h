@@ -1,12 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// Brings the emulated PC up from the RETRACE_ settings: backend (window or
-// headless), memory, cards, capture, scripted keys. A bad setting or a missing
-// display prints one line on stderr and ends with code 2 before anything starts.
-void PlatformStart(int argc, char** argv);
-
 // Power-on state without a backend: clock (virtual or real), DOS memory of the size
 // given, program heap, ports, VGA in text mode, no key down. PlatformStart begins
-// with it; tests use it alone.
+// with it; tests and tools use it alone.
 void PlatformReset(bool virtualTime, uint32_t dosKilobytes);

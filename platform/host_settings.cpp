@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 #include <string>
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/recording_settings.h"
 
 namespace {
 

@@ -2,9 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
-#include "platform/headless/recording_settings.h"
+#include "platform/host_types.h"
 
 // The host's choices, from RETRACE_ environment variables (the command line belongs
 // to the program).

@@ -34,7 +34,7 @@ void Remember(Resampler* v, uint64_t frame) {
     if (v->ChangesUsed > 0 && v->Changes[v->NewestChange].Frame == frame) {
         slot = v->NewestChange;  // several changes at one frame: the last one holds
     } else {
-        slot = v->ChangesUsed == 0 ? 0 : static_cast<uint8_t>((v->NewestChange + 1) % ResamplerChangeCount);
+        slot = static_cast<uint8_t>(v->ChangesUsed == 0 ? 0 : (v->NewestChange + 1) % ResamplerChangeCount);
         if (v->ChangesUsed < ResamplerChangeCount) ++v->ChangesUsed;
     }
     v->NewestChange = slot;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <sstream>
 #include "platform/dos_exit.h"
-#include "platform/headless/png_writer.h"
+#include "platform/png/png_writer.h"
 #include "platform/keyboard.h"
 #include "platform/monitor_picture.h"
 #include "platform/vga.h"

@@ -1,14 +1,7 @@
 #pragma once
-#include <cstdint>
 #include <string>
 #include <vector>
-#include "platform/headless/key_script.h"
-
-// Frames to capture: every frame, or ranges of frame numbers.
-struct CaptureSelection {
-    bool All = false;
-    std::vector<std::pair<int64_t, int64_t>> Ranges;  // inclusive
-};
+#include "platform/host_types.h"
 
 // "all", or "0,10,100-200". false and a reason when the text is not a selection.
 bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection, std::string* error);

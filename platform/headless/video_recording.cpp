@@ -173,13 +173,13 @@ std::string Stem(const std::string& path) {
 }
 
 // No ffmpeg: the stretch as captured frames and the run's sound as a WAV file.
-bool FallBackToFrames(HostSettings* host, std::string* wavPath) {
+bool FallBackToFrames(CaptureSelection* capture, std::string* captureDirectory, std::string* wavPath) {
     std::string stem = Stem(Settings.Path);
-    host->Capture = {};
-    host->Capture.Ranges.push_back({Settings.From, Settings.To >= 0 ? Settings.To - 1 : INT64_MAX});
-    host->CaptureDirectory = stem + "-frames";
+    *capture = {};
+    capture->Ranges.push_back({Settings.From, Settings.To >= 0 ? Settings.To - 1 : INT64_MAX});
+    *captureDirectory = stem + "-frames";
     if (wavPath->empty()) *wavPath = stem + ".wav";
-    Say("ffmpeg is not installed (apt-get install ffmpeg): writing the frames to " + host->CaptureDirectory +
+    Say("ffmpeg is not installed (apt-get install ffmpeg): writing the frames to " + *captureDirectory +
         "/ and the sound to " + *wavPath + " instead of " + Settings.Path);
     Current = Mode::Frames;
     AtDosExit(AtExit);
@@ -188,8 +188,9 @@ bool FallBackToFrames(HostSettings* host, std::string* wavPath) {
 
 }  // namespace
 
-bool RecordingPrepare(HostSettings* host, std::string* wavPath, std::string* error) {
-    Settings = host->Video;
+bool RecordingPrepare(const RecordingSettings& settings, CaptureSelection* capture, std::string* captureDirectory,
+                      std::string* wavPath, std::string* error) {
+    Settings = settings;
     // Something that is not a file (a folder, a device, a pipe) is never written into.
     struct stat st;
     if (stat(Settings.Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -197,7 +198,7 @@ bool RecordingPrepare(HostSettings* host, std::string* wavPath, std::string* err
         return false;
     }
     Ffmpeg = FindFfmpeg();
-    if (Ffmpeg.empty()) return FallBackToFrames(host, wavPath);
+    if (Ffmpeg.empty()) return FallBackToFrames(capture, captureDirectory, wavPath);
     Temporary = Settings.Path + ".part";
     if (!Reachable(Temporary, error)) return false;
     InstallStopSignals();  // a stop while the first pass runs ends through DosExit too
@@ -205,7 +206,7 @@ bool RecordingPrepare(HostSettings* host, std::string* wavPath, std::string* err
     AtDosExit(AtExit);
     if (SurveyFork(&Plan)) {
         Current = Mode::Pass;
-        host->Capture = {};
+        *capture = {};
         wavPath->clear();
         return true;
     }

@@ -1,6 +1,5 @@
 #include "platform/sound/audio_output.h"
 
-#include <SDL.h>
 #include <atomic>
 #include <mutex>
 #include "platform/clock.h"
@@ -25,10 +24,8 @@ std::atomic<uint64_t> Taken{0};
 Nanoseconds OpenTime = 0;
 Nanoseconds LastPull = 0;
 int SinkTick = -1;
-SDL_AudioDeviceID Device = 0;
+const HostAudioDevice* HostDevice = nullptr;
 bool HostDeviceAllowed = false;
-bool HostAudioTried = false;
-bool HostAudioUp = false;
 AudioTap Tap = nullptr;
 
 uint64_t FramesDueBy(Nanoseconds t) {
@@ -54,38 +51,12 @@ void TakeDue(Nanoseconds when) {
 
 void SinkTicked(Nanoseconds when) { TakeDue(when); }
 
-void HostPulled(void*, Uint8* stream, int bytes) {
-    uint32_t n = static_cast<uint32_t>(bytes) / 4;
-    auto* frames = reinterpret_cast<int16_t*>(stream);
+void HostPulled(int16_t* frames, uint32_t n) {
     Source(frames, n);
     WavAppend(frames, n, Rate);
     std::lock_guard<std::mutex> guard(Lock);
     Taken += n;
     LastPull = ClockNow();
-}
-
-bool OpenHostDevice() {
-    if (!HostAudioTried) {
-        HostAudioTried = true;
-        HostAudioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        const char* driver = HostAudioUp ? SDL_GetCurrentAudioDriver() : nullptr;
-        if (HostAudioUp && (!driver || SDL_strcmp(driver, "dummy") == 0)) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            HostAudioUp = false;
-        }
-    }
-    if (!HostAudioUp) return false;
-    SDL_AudioSpec want{}, have{};
-    want.freq = static_cast<int>(Rate);
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = HostBufferFrames;
-    want.callback = HostPulled;
-    Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (Device == 0) return false;
-    Chunk = have.samples;
-    SDL_PauseAudioDevice(Device, 0);
-    return true;
 }
 
 }  // namespace
@@ -98,7 +69,8 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
     Taken = 0;
     OpenTime = ClockNow();
     LastPull = OpenTime;
-    if (!ClockIsVirtual() && HostDeviceAllowed && OpenHostDevice()) {
+    if (!ClockIsVirtual() && HostDeviceAllowed && HostDevice &&
+        HostDevice->Open(rate, HostBufferFrames, HostPulled, &Chunk)) {
         Current = Mode::HostDevice;
         return;
     }
@@ -114,8 +86,7 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
 
 void AudioOutputClose() {
     if (Current == Mode::HostDevice) {
-        SDL_CloseAudioDevice(Device);
-        Device = 0;
+        HostDevice->Close();
     } else if (Current == Mode::Sink) {
         if (ClockIsVirtual()) TakeDue(ClockNow());
         ClockRemovePeriodic(SinkTick);
@@ -149,6 +120,11 @@ uint32_t AudioOutputChunkFrames() { return Chunk; }
 
 bool AudioOutputOnHostDevice() { return Current == Mode::HostDevice; }
 
+void AudioOutputSetHostDevice(const HostAudioDevice* device) {
+    AudioOutputClose();
+    HostDevice = device;
+}
+
 void AudioOutputConfigure(bool hostDevice) {
     AudioOutputClose();
     HostDeviceAllowed = hostDevice;
@@ -163,7 +139,6 @@ Nanoseconds AudioOutputTakenUntil() {
 
 void AudioOutputShutdown() {
     AudioOutputClose();
-    if (HostAudioUp) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    HostAudioTried = HostAudioUp = false;
+    if (HostDevice) HostDevice->Shutdown();
     WavClose();
 }

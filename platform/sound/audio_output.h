@@ -29,6 +29,17 @@ uint32_t AudioOutputChunkFrames();
 // The host's audio device plays (false: a sink).
 bool AudioOutputOnHostDevice();
 
+// A host's audio device (the window host has one). Open starts it pulling from
+// `pull` on a thread of its own at `rate`, asking for `frames` at a time, and tells
+// how many it takes at once; false when the host has no audio to play on.
+struct HostAudioDevice {
+    bool (*Open)(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrames);
+    void (*Close)();
+    void (*Shutdown)();  // lets go of the host's audio altogether
+};
+
+// Host side: the device to play on in real time (nullptr: always the sink).
+void AudioOutputSetHostDevice(const HostAudioDevice* device);
 // Host side: whether a host audio device may be used (never headless).
 void AudioOutputConfigure(bool hostDevice);
 // Virtual time: every frame the sink takes also goes to `tap` (recording), with the

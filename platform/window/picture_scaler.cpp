@@ -45,7 +45,7 @@ void ScalePicture(PictureScaler* scaler, const uint8_t* videoMemory, const uint3
     const size_t width = static_cast<size_t>(scaler->Width);
     for (int y = 0; y < VgaHeight; ++y) {
         const uint8_t* source = videoMemory + y * VgaWidth;
-        uint32_t* wide = &scaler->WideRows[y * width];
+        uint32_t* wide = &scaler->WideRows[static_cast<size_t>(y) * width];
         for (size_t x = 0; x < width; ++x) {
             ScaleStep step = scaler->Columns[x];
             uint32_t colour = colours[source[step.First]];
@@ -55,7 +55,7 @@ void ScalePicture(PictureScaler* scaler, const uint8_t* videoMemory, const uint3
     for (int y = 0; y < scaler->Height; ++y) {
         ScaleStep step = scaler->Rows[static_cast<size_t>(y)];
         const uint32_t* first = &scaler->WideRows[step.First * width];
-        uint32_t* target = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * pitch);
+        uint32_t* target = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * static_cast<size_t>(pitch));
         if (step.Weight == 0) {
             std::memcpy(target, first, width * sizeof(uint32_t));
             continue;

@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/headless/png_writer.h"
+#include "platform/png/png_writer.h"
 #include "platform/monitor_picture.h"
 #include "platform/nearest_scaler.h"
 

@@ -13,6 +13,7 @@
 #include "platform/window/picture_layout.h"
 #include "platform/window/picture_scaler.h"
 #include "platform/window/screenshot.h"
+#include "platform/window/window_audio.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ bool WindowStart(int scale, std::string* error) {
     SDL_StopTextInput();
     AtDosExit(CloseWindow);
     VgaSetFrameHook(OnFrame);
+    WindowAudioInstall();
     Present();
     return true;
 }

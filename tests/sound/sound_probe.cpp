@@ -21,7 +21,7 @@
 #include "platform/clock.h"
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
-#include "platform/host.h"
+#include "platform/platform_start.h"
 #include "platform/sound/sound_host.h"
 #include "platform/timer_interrupt.h"
 #include "platform/vga.h"

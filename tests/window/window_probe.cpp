@@ -10,7 +10,7 @@
 
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
-#include "platform/host.h"
+#include "platform/platform_start.h"
 #include "platform/keyboard.h"
 #include "platform/ports.h"
 #include "platform/video_bios.h"

@@ -25,9 +25,9 @@ struct Canvas {
     int Width;
     int Height;
     std::vector<uint8_t> Rgb;  // grey, one byte a pixel
-    Canvas(int w, int h) : Width(w), Height(h), Rgb(static_cast<size_t>(w) * h, 40) {}
+    Canvas(int w, int h) : Width(w), Height(h), Rgb(static_cast<size_t>(w) * static_cast<size_t>(h), 40) {}
     void Set(int x, int y, uint8_t v) {
-        if (x >= 0 && y >= 0 && x < Width && y < Height) Rgb[static_cast<size_t>(y) * Width + x] = v;
+        if (x >= 0 && y >= 0 && x < Width && y < Height) Rgb[static_cast<size_t>(y * Width + x)] = v;
     }
 };
 
@@ -97,13 +97,15 @@ void WritePng(const std::string& path, const Canvas& canvas) {
         std::exit(2);
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, canvas.Width * Zoom, canvas.Height * Zoom, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const int width = canvas.Width * Zoom;
+    const int height = canvas.Height * Zoom;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(canvas.Width) * Zoom);
-    for (int y = 0; y < canvas.Height * Zoom; ++y) {
-        for (int x = 0; x < canvas.Width * Zoom; ++x)
-            row[x] = canvas.Rgb[static_cast<size_t>(y / Zoom) * canvas.Width + x / Zoom];
+    std::vector<uint8_t> row(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            row[static_cast<size_t>(x)] = canvas.Rgb[static_cast<size_t>(y / Zoom * canvas.Width + x / Zoom)];
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
     PasteScene(canvas, *backdrop, *figure, 8 + 197 + 8 + 253 + 8, 8);
     int row = 8 + 200 + 8;
     for (int y = 0; y < 57; ++y)
-        for (int x = 0; x < 314; ++x) canvas.Set(8 + x, row + y, Shown(title[y * 314 + x]));
+        for (int x = 0; x < 314; ++x) canvas.Set(8 + x, row + y, Shown(title[static_cast<size_t>(y * 314 + x)]));
     Paste(canvas, *rocker2, 8 + 314 + 16, row, 2);
     row += 57 + 8;
     Paste(canvas, *rocker1, 8, row, 2);

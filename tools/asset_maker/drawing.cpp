@@ -40,13 +40,13 @@ Shape Polygon(std::vector<Point> points) {
         y1 = std::max(y1, p.Y);
     }
     auto inside = [points = std::move(points)](double x, double y) {
-        bool inside = false;
+        bool crossed = false;
         for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
             const Point& a = points[i];
             const Point& b = points[j];
-            if ((a.Y > y) != (b.Y > y) && x < (b.X - a.X) * (y - a.Y) / (b.Y - a.Y) + a.X) inside = !inside;
+            if ((a.Y > y) != (b.Y > y) && x < (b.X - a.X) * (y - a.Y) / (b.Y - a.Y) + a.X) crossed = !crossed;
         }
-        return inside;
+        return crossed;
     };
     return {inside, x0, y0, x1, y1};
 }

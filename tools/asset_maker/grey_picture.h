@@ -13,7 +13,10 @@ struct GreyPicture {
     std::vector<uint8_t> SeeThrough;
 
     GreyPicture(int width, int height, double level = 0.0)
-        : Width(width), Height(height), Levels(static_cast<size_t>(width) * height, level) {}
-    double& At(int x, int y) { return Levels[static_cast<size_t>(y) * Width + x]; }
-    double At(int x, int y) const { return Levels[static_cast<size_t>(y) * Width + x]; }
+        : Width(width), Height(height), Levels(static_cast<size_t>(width) * static_cast<size_t>(height), level) {}
+    double& At(int x, int y) { return Levels[Index(x, y)]; }
+    double At(int x, int y) const { return Levels[Index(x, y)]; }
+    size_t Index(int x, int y) const {
+        return static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x);
+    }
 };

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include "tools/asset_maker/plain_math.h"
 #include "tools/asset_maker/samples.h"
 #include "tools/asset_maker/sound_synthesis.h"
@@ -21,10 +22,10 @@ std::vector<int8_t> MakeHitSample() {
         if (t >= 0.028) envelope += 0.85 * Exponential(-(t - 0.028) / 0.075);
         double n = noise.Next();
         double sound = band.Process(n) + 0.35 * air.Process(n);
-        wave[i] = sound * envelope;
+        wave[static_cast<size_t>(i)] = sound * envelope;
     }
     // The last 20 ms fade out.
-    for (int i = Length - 280; i < Length; ++i) wave[i] *= (Length - i) / 280.0;
+    for (int i = Length - 280; i < Length; ++i) wave[static_cast<size_t>(i)] *= (Length - i) / 280.0;
     Saturate(wave, 1.2);
     return ToSignedBytes(wave, 118.0);
 }

@@ -7,32 +7,33 @@ namespace {
 // Code lengths by repeated merging of the two rarest entries; one extra entry of
 // count 1 stands for the reserved all-ones code.
 std::array<int, 257> CodeLengths(const std::array<uint32_t, 256>& counts) {
+    constexpr size_t None = 257;
     std::array<uint64_t, 257> freq{};
-    for (int i = 0; i < 256; ++i) freq[i] = counts[i];
+    for (size_t i = 0; i < 256; ++i) freq[i] = counts[i];
     freq[256] = 1;
     std::array<int, 257> size{};
-    std::array<int, 257> others;
-    others.fill(-1);
+    std::array<size_t, 257> others;
+    others.fill(None);
     for (;;) {
-        int c1 = -1;
-        int c2 = -1;
+        size_t c1 = None;
+        size_t c2 = None;
         // c1: the smallest non-zero count, the larger index on ties; c2 the next.
-        for (int i = 0; i <= 256; ++i)
-            if (freq[i] && (c1 < 0 || freq[i] <= freq[c1])) c1 = i;
-        for (int i = 0; i <= 256; ++i)
-            if (freq[i] && i != c1 && (c2 < 0 || freq[i] <= freq[c2])) c2 = i;
-        if (c2 < 0) break;
+        for (size_t i = 0; i <= 256; ++i)
+            if (freq[i] && (c1 == None || freq[i] <= freq[c1])) c1 = i;
+        for (size_t i = 0; i <= 256; ++i)
+            if (freq[i] && i != c1 && (c2 == None || freq[i] <= freq[c2])) c2 = i;
+        if (c2 == None) break;
         freq[c1] += freq[c2];
         freq[c2] = 0;
         for (;;) {
             ++size[c1];
-            if (others[c1] < 0) break;
+            if (others[c1] == None) break;
             c1 = others[c1];
         }
         others[c1] = c2;
         for (;;) {
             ++size[c2];
-            if (others[c2] < 0) break;
+            if (others[c2] == None) break;
             c2 = others[c2];
         }
     }
@@ -44,12 +45,12 @@ std::array<int, 257> CodeLengths(const std::array<uint32_t, 256>& counts) {
 HuffmanTable OptimalTable(const std::array<uint32_t, 256>& counts) {
     std::array<int, 257> size = CodeLengths(counts);
     std::array<int, 33> bits{};
-    for (int i = 0; i <= 256; ++i)
-        if (size[i]) ++bits[size[i]];
+    for (size_t i = 0; i <= 256; ++i)
+        if (size[i]) ++bits[static_cast<size_t>(size[i])];
     // Shorten lengths above 16: move pairs up the tree.
-    for (int i = 32; i > 16; --i) {
+    for (size_t i = 32; i > 16; --i) {
         while (bits[i] > 0) {
-            int j = i - 2;
+            size_t j = i - 2;
             while (bits[j] == 0) --j;
             bits[i] -= 2;
             bits[i - 1] += 1;
@@ -58,23 +59,23 @@ HuffmanTable OptimalTable(const std::array<uint32_t, 256>& counts) {
         }
     }
     // Drop the reserved code from the longest length.
-    int longest = 16;
+    size_t longest = 16;
     while (bits[longest] == 0) --longest;
     bits[longest] -= 1;
 
     HuffmanTable table;
-    for (int i = 1; i <= 16; ++i) table.Bits[i] = static_cast<uint8_t>(bits[i]);
+    for (size_t i = 1; i <= 16; ++i) table.Bits[i] = static_cast<uint8_t>(bits[i]);
     // Symbols by their unlimited length, then by value; the limited lengths are handed out
     // in that order, so frequent symbols keep the short codes.
-    std::vector<int> order;
-    for (int s = 0; s < 256; ++s)
+    std::vector<size_t> order;
+    for (size_t s = 0; s < 256; ++s)
         if (size[s]) order.push_back(s);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return size[a] < size[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return size[a] < size[b]; });
     table.Values.assign(order.begin(), order.end());
 
     uint16_t code = 0;
     size_t k = 0;
-    for (int length = 1; length <= 16; ++length) {
+    for (size_t length = 1; length <= 16; ++length) {
         for (int n = 0; n < table.Bits[length]; ++n, ++k) {
             table.Codes[table.Values[k]] = code++;
             table.Lengths[table.Values[k]] = static_cast<uint8_t>(length);
@@ -103,9 +104,9 @@ struct TreeWalk {
     void Build() {
         ++depth;
         if (remaining != 0 && depth <= 16) {
-            if (bits[depth] > 0) {
+            if (bits[static_cast<size_t>(depth)] > 0) {
                 Note(a, 0);
-                --bits[depth];
+                --bits[static_cast<size_t>(depth)];
                 ++a;
                 --remaining;
             } else {
@@ -127,7 +128,7 @@ struct TreeWalk {
 
 TreeLayout LayOutTree(const HuffmanTable& table) {
     TreeWalk walk;
-    for (int i = 1; i <= 16; ++i) {
+    for (size_t i = 1; i <= 16; ++i) {
         walk.bits[i] = table.Bits[i];
         walk.remaining += table.Bits[i];
     }

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include "tools/asset_maker/plain_math.h"
 #include "tools/asset_maker/samples.h"
 #include "tools/asset_maker/sound_synthesis.h"
@@ -26,7 +27,7 @@ std::vector<int8_t> MakeInterludeSample() {
         double edges = 1.0;
         if (i < 50) edges = i / 50.0;
         if (i > Length - 150) edges = (Length - i) / 150.0;
-        wave[i] = (0.6 * tone + air) * swell * edges;
+        wave[static_cast<size_t>(i)] = (0.6 * tone + air) * swell * edges;
         phase += 2.0 * Pi * frequency / Rate;
         if (phase > 2.0 * Pi) phase -= 2.0 * Pi;
     }

@@ -12,7 +12,7 @@
 namespace {
 
 // Natural position of the k-th coefficient in zig-zag order.
-constexpr std::array<int, 64> ZigZagToNatural = {
+constexpr std::array<size_t, 64> ZigZagToNatural = {
     0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
     41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
@@ -25,11 +25,12 @@ constexpr std::array<int, 64> StandardLuminance = {
     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
 
 // The decoder's inverse DCT scale factors (16384 x s(u) x s(v)), for its dequantised range.
-int AanScale(int n) {
+int AanScale(size_t n) {
     static const std::array<int, 64> table = [] {
         auto s = [](int k) { return k == 0 ? 1.0 : std::sqrt(2.0) * Cosine(k * Pi / 16.0); };
         std::array<int, 64> t{};
-        for (int i = 0; i < 64; ++i) t[i] = static_cast<int>(RoundToLong(16384.0 * s(i / 8) * s(i % 8)));
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<size_t>(i)] = static_cast<int>(RoundToLong(16384.0 * s(i / 8) * s(i % 8)));
         return t;
     }();
     return table[n];
@@ -48,7 +49,8 @@ struct Basis {
     Basis() {
         for (int u = 0; u < 8; ++u)
             for (int x = 0; x < 8; ++x)
-                c[u * 8 + x] = (u == 0 ? std::sqrt(0.5) : 1.0) / 2.0 * Cosine((2 * x + 1) * u * Pi / 16.0);
+                c[static_cast<size_t>(u * 8 + x)] =
+                    (u == 0 ? std::sqrt(0.5) : 1.0) / 2.0 * Cosine((2 * x + 1) * u * Pi / 16.0);
     }
 };
 const Basis& TheBasis() {
@@ -61,17 +63,17 @@ using Block = std::array<double, 64>;
 Block ForwardDct(const Block& samples) {
     const auto& c = TheBasis().c;
     Block rows{};
-    for (int y = 0; y < 8; ++y)
-        for (int u = 0; u < 8; ++u) {
+    for (size_t y = 0; y < 8; ++y)
+        for (size_t u = 0; u < 8; ++u) {
             double sum = 0.0;
-            for (int x = 0; x < 8; ++x) sum += c[u * 8 + x] * samples[y * 8 + x];
+            for (size_t x = 0; x < 8; ++x) sum += c[u * 8 + x] * samples[y * 8 + x];
             rows[y * 8 + u] = sum;
         }
     Block out{};
-    for (int v = 0; v < 8; ++v)
-        for (int u = 0; u < 8; ++u) {
+    for (size_t v = 0; v < 8; ++v)
+        for (size_t u = 0; u < 8; ++u) {
             double sum = 0.0;
-            for (int y = 0; y < 8; ++y) sum += c[v * 8 + y] * rows[y * 8 + u];
+            for (size_t y = 0; y < 8; ++y) sum += c[v * 8 + y] * rows[y * 8 + u];
             out[v * 8 + u] = sum;
         }
     return out;
@@ -80,17 +82,17 @@ Block ForwardDct(const Block& samples) {
 Block InverseDct(const Block& coefficients) {
     const auto& c = TheBasis().c;
     Block rows{};
-    for (int v = 0; v < 8; ++v)
-        for (int x = 0; x < 8; ++x) {
+    for (size_t v = 0; v < 8; ++v)
+        for (size_t x = 0; x < 8; ++x) {
             double sum = 0.0;
-            for (int u = 0; u < 8; ++u) sum += c[u * 8 + x] * coefficients[v * 8 + u];
+            for (size_t u = 0; u < 8; ++u) sum += c[u * 8 + x] * coefficients[v * 8 + u];
             rows[v * 8 + x] = sum;
         }
     Block out{};
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
+    for (size_t y = 0; y < 8; ++y)
+        for (size_t x = 0; x < 8; ++x) {
             double sum = 0.0;
-            for (int v = 0; v < 8; ++v) sum += c[v * 8 + y] * rows[v * 8 + x];
+            for (size_t v = 0; v < 8; ++v) sum += c[v * 8 + y] * rows[v * 8 + x];
             out[y * 8 + x] = sum;
         }
     return out;
@@ -117,7 +119,7 @@ public:
     explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
     void Put(uint32_t bits, int count) {
         for (int i = count - 1; i >= 0; --i) {
-            byte_ = static_cast<uint8_t>((byte_ << 1) | ((bits >> i) & 1));
+            byte_ = static_cast<uint8_t>((byte_ << 1) | static_cast<int>((bits >> i) & 1));
             if (++filled_ == 8) Flush();
         }
     }
@@ -155,7 +157,7 @@ struct QuantisedPicture {
 
 QuantisedPicture Quantise(const GreyPicture& picture, int tableScale) {
     QuantisedPicture q;
-    for (int n = 0; n < 64; ++n)
+    for (size_t n = 0; n < 64; ++n)
         q.Table[n] = std::clamp((StandardLuminance[n] * tableScale + 50) / 100, 1, 1023);
     int blocksAcross = (picture.Width + 7) / 8;
     int blocksDown = (picture.Height + 7) / 8;
@@ -170,13 +172,13 @@ QuantisedPicture Quantise(const GreyPicture& picture, int tableScale) {
                     // Past the edge, repeat the last column and row.
                     int px = std::min(bx * 8 + x, picture.Width - 1);
                     int py = std::min(by * 8 + y, picture.Height - 1);
-                    samples[y * 8 + x] = picture.At(px, py) - 128.0;
+                    samples[static_cast<size_t>(y * 8 + x)] = picture.At(px, py) - 128.0;
                 }
             Block coefficients = ForwardDct(samples);
             std::array<int, 64> zigzag{};
             Block dequantised{};
-            for (int k = 0; k < 64; ++k) {
-                int n = ZigZagToNatural[k];
+            for (size_t k = 0; k < 64; ++k) {
+                size_t n = ZigZagToNatural[k];
                 int value = static_cast<int>(RoundToLong(coefficients[n] / q.Table[n]));
                 // Categories above 10 (AC) and 11 (DC) do not exist.
                 value = std::clamp(value, k == 0 ? -2047 : -1023, k == 0 ? 2047 : 1023);
@@ -188,12 +190,12 @@ QuantisedPicture Quantise(const GreyPicture& picture, int tableScale) {
             q.Blocks.push_back(zigzag);
             Block rebuilt = InverseDct(dequantised);
             for (int i = 0; i < 64; ++i) {
-                lowest = std::min(lowest, rebuilt[i]);
-                highest = std::max(highest, rebuilt[i]);
+                double level = rebuilt[static_cast<size_t>(i)];
+                lowest = std::min(lowest, level);
+                highest = std::max(highest, level);
                 int px = bx * 8 + i % 8;
                 int py = by * 8 + i / 8;
-                if (px < picture.Width && py < picture.Height)
-                    q.Rebuilt[static_cast<size_t>(py) * picture.Width + px] = rebuilt[i] + 128.0;
+                if (px < picture.Width && py < picture.Height) q.Rebuilt[picture.Index(px, py)] = level + 128.0;
             }
         }
     q.LowestShifted = static_cast<int>(std::floor(lowest));
@@ -217,7 +219,7 @@ void WalkSymbols(const QuantisedPicture& q, Emit emit) {
         int category = Category(diff);
         emit(true, category, ExtraBits(diff, category), category);
         int run = 0;
-        for (int k = 1; k < 64; ++k) {
+        for (size_t k = 1; k < 64; ++k) {
             if (block[k] == 0) {
                 ++run;
                 continue;
@@ -236,7 +238,7 @@ void WalkSymbols(const QuantisedPicture& q, Emit emit) {
 
 void WriteTable(std::vector<uint8_t>& out, int classAndSlot, const HuffmanTable& table) {
     out.push_back(static_cast<uint8_t>(classAndSlot));
-    for (int i = 1; i <= 16; ++i) out.push_back(table.Bits[i]);
+    for (size_t i = 1; i <= 16; ++i) out.push_back(table.Bits[i]);
     out.insert(out.end(), table.Values.begin(), table.Values.end());
 }
 
@@ -250,7 +252,9 @@ EncodedPicture EncodeJpeg(const GreyPicture& picture, int tableScale) {
     QuantisedPicture q = Quantise(picture, tableScale);
 
     SymbolCounts counts;
-    WalkSymbols(q, [&](bool dc, int symbol, uint16_t, int) { ++(dc ? counts.Dc : counts.Ac)[symbol]; });
+    WalkSymbols(q, [&](bool dc, int symbol, uint16_t, int) {
+        ++(dc ? counts.Dc : counts.Ac)[static_cast<size_t>(symbol)];
+    });
     HuffmanTable dcTable = OptimalTable(counts.Dc);
     HuffmanTable acTable = OptimalTable(counts.Ac);
     TreeLayout dcTree = LayOutTree(dcTable);
@@ -280,7 +284,7 @@ EncodedPicture EncodeJpeg(const GreyPicture& picture, int tableScale) {
     PutWord(out, 0xFFDB);
     PutWord(out, 2 + 1 + 128);
     out.push_back(0x10);  // 16-bit entries, table 0
-    for (int k = 0; k < 64; ++k) PutWord(out, q.Table[ZigZagToNatural[k]]);
+    for (size_t k = 0; k < 64; ++k) PutWord(out, q.Table[ZigZagToNatural[k]]);
 
     PutWord(out, 0xFFC4);
     PutWord(out, static_cast<int>(2 + 17 + dcTable.Values.size() + 17 + acTable.Values.size()));
@@ -299,7 +303,7 @@ EncodedPicture EncodeJpeg(const GreyPicture& picture, int tableScale) {
     BitWriter bits(out);
     WalkSymbols(q, [&](bool dc, int symbol, uint16_t extra, int extraCount) {
         const HuffmanTable& table = dc ? dcTable : acTable;
-        bits.Put(table.Codes[symbol], table.Lengths[symbol]);
+        bits.Put(table.Codes[static_cast<size_t>(symbol)], table.Lengths[static_cast<size_t>(symbol)]);
         bits.Put(extra, extraCount);
     });
     bits.Finish();

@@ -46,7 +46,7 @@ bool TextCellFilled(const std::string& text, int column, int row) {
     if (row < 0 || row >= 7 || column < 0) return false;
     for (char c : text) {
         const GlyphCells& g = Glyph(c);
-        if (column < g.Width) return g.Rows[row][column] == '#';
+        if (column < g.Width) return g.Rows[static_cast<size_t>(row)][static_cast<size_t>(column)] == '#';
         column -= g.Width + 1;
         if (column < 0) return false;
     }

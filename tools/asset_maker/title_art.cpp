@@ -17,7 +17,7 @@ std::vector<uint8_t> DrawTitle() {
         int gap = band < 3 ? 0 : (band - 1) / 2;
         if (inBand >= CellHeight - gap) continue;
         for (int x = 0; x < Width; ++x)
-            if (letters(x + 0.5, y + 0.5)) bitmap[y * Width + x] = 63;
+            if (letters(x + 0.5, y + 0.5)) bitmap[static_cast<size_t>(y * Width + x)] = 63;
     }
     return bitmap;
 }

@@ -14,6 +14,7 @@
 #include "platform/dos_memory.h"
 #include "platform/host.h"
 #include "platform/sound/sound_host.h"
+#include "platform/window/window_audio.h"
 #include "sound/channel.h"
 #include "sound/sample.h"
 #include "sound/sound_config.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     const char* backend = std::getenv("RETRACE_BACKEND");
     bool headless = backend != nullptr && std::string(backend) == "headless";
     PlatformReset(headless, 448);
+    WindowAudioInstall();
     std::string error;
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), headless, &error))
         Refuse(error);
