@@ -85,10 +85,13 @@ double MeanDifference(const std::string& a, const std::string& b) {
     return sum / static_cast<double>(a.size());
 }
 
-std::string WithoutLeadingSilence(const std::string& samples) {
-    size_t i = 0;
-    while (i + 4 <= samples.size() && samples.compare(i, 4, std::string(4, '\0')) == 0) i += 4;
-    return samples.substr(i);
+// Stereo 16-bit samples without the silence at either end.
+std::string WithoutSilenceAround(const std::string& samples) {
+    const std::string silent(4, '\0');
+    size_t first = 0, end = samples.size() / 4 * 4;
+    while (first < end && samples.compare(first, 4, silent) == 0) first += 4;
+    while (end > first && samples.compare(end - 4, 4, silent) == 0) end -= 4;
+    return samples.substr(first, end - first);
 }
 
 // The frame rate written into the file: 25175000 / 359200 in lowest terms.
@@ -152,9 +155,10 @@ TEST_F(RecordingTest, ALosslessStretchHoldsTheRunsFramesAndSoundExactly) {
             << "recorded frame " << i << " is capture " << captured[i] << " scaled";
     }
 
-    // The track is the card's output as the WAV has it, from the first frame on.
+    // The track is the card's output as the WAV has it, from the first frame on. (At
+    // the very end the sample still playing when the run ended is silence in both.)
     std::string wav = Contents(Dir / "run.wav");
-    std::string played = WithoutLeadingSilence(sound);
+    std::string played = WithoutSilenceAround(sound);
     if (wav.size() <= 44 || played.empty()) GTEST_SKIP() << "the run played no sound in this stretch";
     std::string all = wav.substr(44);
     EXPECT_NE(all.find(played), std::string::npos) << "the track's sound, sample for sample, in the WAV";
