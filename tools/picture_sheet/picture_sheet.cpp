@@ -16,7 +16,7 @@ const char* const Usage =
     "usage: picture_sheet [--columns N] [--cell WxH] [--gap PIXELS] out.png frame.png...\n"
     "  Scales each frame sharply (nearest neighbour) to the cell, 4:3 as the monitor\n"
     "  shows it (default 320x240), and lays them out left to right, top to bottom,\n"
-    "  N to a row (default 4), on black with the gap between them (default 8).\n";
+    "  N to a row (default 4), with a dark grey gap between them (default 8).\n";
 
 [[noreturn]] void Refuse(const std::string& why) {
     std::fprintf(stderr, "picture_sheet: %s\n%s", why.c_str(), Usage);
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
     if (columns > count) columns = count;
     int rows = (count + columns - 1) / columns;
     int width = columns * cellWidth + (columns - 1) * gap, height = rows * cellHeight + (rows - 1) * gap;
-    std::vector<uint8_t> sheet(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 0);
+    // Dark grey between the cells, so that black frames keep their edges.
+    std::vector<uint8_t> sheet(static_cast<size_t>(width) * static_cast<size_t>(height) * 3, 48);
     std::vector<uint8_t> cell(static_cast<size_t>(cellWidth) * static_cast<size_t>(cellHeight) * 3);
     NearestScaler scaler;
     for (int i = 0; i < count; ++i) {
