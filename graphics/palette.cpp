@@ -1,6 +1,7 @@
 #include "graphics/palette.h"
 
 #include "platform/ports.h"
+#include "platform/trace.h"
 
 namespace {
 constexpr uint16_t InputStatus1 = 0x3DA;
@@ -25,6 +26,7 @@ void SetGreyEntry(uint8_t index, uint8_t level) {
 }
 
 void SetGreyRamp(uint8_t base, int16_t brightness) {
+    Trace("SetGreyRamp %u %d", base, brightness);
     uint16_t k = brightness > 254 ? 255 : brightness <= 0 ? 0 : static_cast<uint16_t>(brightness);
     for (uint16_t i = 0; i < 64; ++i) {
         uint16_t lift = static_cast<uint16_t>((255 - k) * i);

@@ -3,20 +3,21 @@
 #include <cmath>
 #include "graphics/image.h"
 #include "graphics/palette.h"
+#include "intro/presentation_sound.h"
 #include "intro/sprites.h"
+#include "intro/timeline.h"
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 #include "platform/ports.h"
+#include "platform/trace.h"
 #include "platform/video_bios.h"
+#include "sound/sound_layer.h"
 
 int16_t FrameCount = -1;
 uint8_t Flash = 0;
 uint8_t ShownFlash = 0;
 
 namespace {
-constexpr uint16_t KeyboardData = 0x60;
-constexpr uint8_t EscPressed = 1;
-constexpr uint8_t LeftShiftPressed = 42;
 constexpr long double FlashDecay = 0.9L;
 }  // namespace
 
@@ -28,7 +29,13 @@ bool FrameTick() {
         SetGreyRamp(0, Flash);
         ShownFlash = Flash;
     }
+    SoundFramePoll();
     return false;
+}
+
+void SetFlash(uint8_t level) {
+    Flash = level;
+    Trace("Flash %u", level);
 }
 
 void StartUp() {
@@ -36,20 +43,25 @@ void StartUp() {
     Screen.Height = 200;
     Screen.Pixels = DosSegment(VideoSegment);
     Screen.Transparent = 0;
+    SetUpSound();
     SetUpSprites();
     SetVideoMode(0x13);
     SetGreyRamp(0, 0);
+    StartBackground();
     ShownFlash = 0;
 }
 
 void RunMainLoop() {
     for (;;) {
         ++FrameCount;
+        Trace("FrameCount %d", FrameCount);
+        if (TimelineStep()) return;  // the closing fade has run its course
         if (FrameTick()) return;
     }
 }
 
 void ShutDown() {
+    SoundClose();
     SetVideoMode(0x03);
     DosExit(0);
 }

@@ -4,6 +4,7 @@
 #include "assets/stored_assets.h"
 #include "graphics/image.h"
 #include "graphics/quad.h"
+#include "intro/arithmetic.h"
 #include "intro/driver.h"
 #include "picture/decode_jpeg.h"
 
@@ -18,12 +19,6 @@ constexpr long double FigureScale = 0.402L;
 constexpr int16_t FigureRight = 43;
 constexpr int16_t FigureBelow = 61;
 constexpr int16_t WholeScreenFrom = 3400;
-
-// To the nearest integer, halves to even (the default rounding mode), kept to 16 bits.
-int16_t Nearest(long double v) { return static_cast<int16_t>(static_cast<int32_t>(std::nearbyintl(v))); }
-
-int16_t Add16(int16_t a, int16_t b) { return static_cast<int16_t>(a + b); }
-int16_t Sub16(int16_t a, int16_t b) { return static_cast<int16_t>(a - b); }
 
 Image* DecodePicture(const uint8_t* stream, uint16_t length, bool transparent) {
     Image* image = DecodeJpeg(stream, length);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+#include "platform/trace.h"
 
 namespace {
 std::vector<void (*)()>& Cleanups() {
@@ -14,6 +15,7 @@ std::vector<void (*)()>& Cleanups() {
 void AtDosExit(void (*cleanup)()) { Cleanups().push_back(cleanup); }
 
 void DosExit(uint8_t code) {
+    Trace("DosExit %d", code);
     auto& list = Cleanups();
     while (!list.empty()) {
         void (*cleanup)() = list.back();

@@ -5,5 +5,6 @@
 // and ends the process with the code given.
 [[noreturn]] void DosExit(uint8_t code);
 
-// Host side: clean-up steps, run in reverse order of registration by DosExit.
+// Exit procedures, as a language's exit chain keeps them: run by DosExit in reverse
+// order of registration, the host's clean-up (registered at start) last.
 void AtDosExit(void (*cleanup)());

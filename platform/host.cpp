@@ -13,6 +13,7 @@
 #include "platform/sound/sound_host.h"
 #include "platform/stop_signals.h"
 #include "platform/window/screenshot.h"
+#include "platform/trace.h"
 #include "platform/window/window_backend.h"
 
 namespace {
@@ -36,13 +37,14 @@ void PlatformStart(int, char**) {
     if (!ReadHostSettings(&settings, &error)) Refuse(error);
 
     PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
-
     const char* wav = std::getenv("RETRACE_WAV");
     std::string wavPath = wav ? wav : "";
     bool recording = !settings.Video.Path.empty();
-    if (recording &&
-        !RecordingPrepare(settings.Video, &settings.Capture, &settings.CaptureDirectory, &wavPath, &error))
+    if (recording && !RecordingPrepare(settings.Video, &settings.Capture, &settings.CaptureDirectory, &wavPath,
+                                       &settings.TracePath, &error))
         Refuse(error);
+    if (!settings.TracePath.empty() && !TraceOpen(settings.TracePath))
+        Refuse("RETRACE_TRACE: cannot write '" + settings.TracePath + "'");
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), wavPath.c_str(), settings.Headless, &error))
         Refuse(error);
     if (settings.Headless) {

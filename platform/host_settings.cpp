@@ -56,6 +56,7 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
     }
     if (const char* v = Setting("RETRACE_CAPTURE_DIR")) settings->CaptureDirectory = v;
     if (const char* v = Setting("RETRACE_SCREENSHOT_DIR")) settings->ScreenshotDirectory = v;
+    if (const char* v = Setting("RETRACE_TRACE")) settings->TracePath = v;
     if (const char* v = Setting("RETRACE_KEYS")) {
         if (!ParseKeyScript(v, &settings->Keys, &reason)) {
             *error = "RETRACE_KEYS: " + reason;

@@ -14,6 +14,7 @@ struct HostSettings {
     CaptureSelection Capture;          // RETRACE_CAPTURE=all|10,100-200 (headless)
     std::string CaptureDirectory = "capture";  // RETRACE_CAPTURE_DIR
     std::vector<ScriptedKey> Keys;     // RETRACE_KEYS=esc@100-102,... (headless)
+    std::string TracePath;             // RETRACE_TRACE=file|- (none when empty)
     RecordingSettings Video;           // RETRACE_VIDEO... (headless)
 };
 

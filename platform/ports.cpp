@@ -50,14 +50,15 @@ const PortRange* Handler(uint16_t port) {
 
 uint8_t ReadPort(uint16_t port) {
     uint8_t value = 0xFF;  // nothing answers: the bus floats high
-    StopIfRequested();
     switch (port) {
     case 0x60:
+        StopIfRequested();
         if (!WaitedSinceKeyboardRead) ClockCharge(KeyboardPollCost);
         WaitedSinceKeyboardRead = false;
         VgaCatchUp();
         return KeyboardLastScanCode();
     case 0x3DA:
+        StopIfRequested();
         value = ReadRetraceStatus();
         VgaCatchUp();
         return value;

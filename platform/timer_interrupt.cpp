@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/dos_exit.h"
 #include "platform/interrupts.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void StopTimer() {
 InterruptHandler GetTimerVector() { return Vector.load(); }
 
 void SetTimerVector(InterruptHandler handler) {
+    Trace("SetTimerVector %s", handler ? "handler" : "BIOS");
     Vector.store(handler);
     if (!handler) {
         StopTimer();

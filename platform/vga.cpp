@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "platform/dos_memory.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ void VgaCatchUp() {
     int64_t begun = VgaFramesBegunBy(ClockNow());
     while (FramesSeen < begun) {
         int64_t frame = FramesSeen++;
+        Trace("display %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
         if (FrameHook) FrameHook(frame);
     }
 }

@@ -19,6 +19,14 @@ void SoundOpenChannels(uint16_t channels);
 // Safe in any state; a second call does nothing.
 void SoundClose();
 
+// Calls the current device's periodic work once (DevicePoll, its flag word and
+// result ignored); nothing without a device.
+void SoundPoll();
+// The frame loop's share of the device's periodic work, once per frame: SoundPoll
+// in the UltraSound form, which has no timer; nothing in the full form, whose timer
+// interrupt polls the device.
+void SoundFramePoll();
+
 [[noreturn]] void SoundError(int16_t code);
 // For a failure while closing: no further close step runs.
 [[noreturn]] void SoundUninitError(int16_t code);

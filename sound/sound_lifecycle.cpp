@@ -3,6 +3,7 @@
 
 #include "platform/dos_exit.h"
 #include "platform/dos_output.h"
+#include "platform/trace.h"
 #include "platform/video_bios.h"
 #include "soundkit/error_codes.h"
 
@@ -12,11 +13,19 @@ bool SoundDeviceInitialised = false;
 bool SoundChannelsOpen = false;
 
 void SoundOpenChannels(uint16_t channels) {
+    Trace("SoundOpenChannels %u", channels);
     // Without a device (SoundInit never ran, or SoundClose came first) there is no
     // card to open channels on.
     if (SoundCurrentDevice == nullptr) SoundError(ErrorHardwareFailure);
     SoundFailOn(SoundCurrentDevice->DeviceOpenChannels(channels));
     SoundChannelsOpen = true;
+}
+
+void SoundPoll() {
+    Trace("DevicePoll");
+    if (SoundCurrentDevice == nullptr) return;
+    uint16_t flag = 0;
+    SoundCurrentDevice->DevicePoll(&flag);
 }
 
 void CheckSound(int16_t code) {

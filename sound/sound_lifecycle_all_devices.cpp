@@ -5,6 +5,7 @@
 #include "sound/sound_layer.h"
 #include "sound/sound_progress.h"
 
+#include "platform/trace.h"
 #include "soundkit/device_list.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/options.h"
@@ -24,6 +25,7 @@ bool TimerPolling = false;
 }  // namespace
 
 void SoundSetDefaults() {
+    Trace("SoundSetDefaults");
     TimerHooked = false;
     TimerPolling = false;
     SoundDeviceInitialised = false;
@@ -40,6 +42,7 @@ void SoundSetDefaults() {
 }
 
 void SoundDetect() {
+    Trace("SoundDetect");
     SoundCurrentDevice = nullptr;
     for (uint16_t number = 0; number < KitDeviceCount && SoundCurrentDevice == nullptr;
          ++number) {
@@ -53,6 +56,7 @@ void SoundDetect() {
 }
 
 void SoundInit() {
+    Trace("SoundInit");
     if (SoundActive) return;
     SoundActive = true;
 
@@ -91,6 +95,7 @@ void SoundInit() {
 }
 
 void SoundClose() {
+    Trace("SoundClose");
     SoundActive = false;
     if (SoundChannelsOpen) {
         SoundFailClosingOn(SoundCurrentDevice->DeviceCloseChannels());
@@ -113,12 +118,17 @@ void SoundClose() {
     }
 }
 
+// The kit's timer interrupt polls the device.
+void SoundFramePoll() {}
+
 void SoundError(int16_t code) {
+    Trace("SoundError %d", code);
     SoundClose();
     SoundEndWithLine(SoundErrorMessage(code));
 }
 
 void SoundUninitError(int16_t code) {
+    Trace("SoundUninitError %d", code);
     SoundActive = false;
     // The remaining close steps are skipped, but the timer interrupt goes back to
     // its owner: the program is ending, and the kit's handler must not outlive it.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/trace.h"
 #include "soundkit/device_list.h"
 
 namespace {
@@ -17,12 +18,14 @@ namespace {
 }  // namespace
 
 void SoundSetDefaults() {
+    Trace("SoundSetDefaults");
     SoundDeviceInitialised = false;
     SoundChannelsOpen = false;
     SoundCurrentDevice = nullptr;
 }
 
 void SoundInit() {
+    Trace("SoundInit");
     if (SoundActive) return;
     SoundActive = true;
     SoundDevice* ultraSound = KitDevices[0];
@@ -34,6 +37,7 @@ void SoundInit() {
 }
 
 void SoundClose() {
+    Trace("SoundClose");
     SoundActive = false;
     if (SoundChannelsOpen) {
         SoundFailClosingOn(SoundCurrentDevice->DeviceCloseChannels());
@@ -46,12 +50,16 @@ void SoundClose() {
     }
 }
 
+void SoundFramePoll() { SoundPoll(); }
+
 void SoundError(int16_t code) {
+    Trace("SoundError %d", code);
     SoundClose();
     EndWithNumberedLine("midas error ", code);
 }
 
 void SoundUninitError(int16_t code) {
+    Trace("SoundUninitError %d", code);
     SoundActive = false;
     EndWithNumberedLine("midas uninit error ", code);
 }

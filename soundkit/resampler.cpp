@@ -58,6 +58,9 @@ void ResamplerStart(Resampler* v, FarPtr data, uint8_t flip, uint16_t length, ui
     v->Rate = rate;
     v->OutputRate = outputRate;
     v->Playing = length > 0 && outputRate > 0;
+    // A new sound's history begins at its start: until it is heard, what is heard of
+    // it is its position 0, not where the sound before it was.
+    v->ChangesUsed = 0;
     Remember(v, frame);
 }
 

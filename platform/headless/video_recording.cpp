@@ -189,7 +189,7 @@ bool FallBackToFrames(CaptureSelection* capture, std::string* captureDirectory, 
 }  // namespace
 
 bool RecordingPrepare(const RecordingSettings& settings, CaptureSelection* capture, std::string* captureDirectory,
-                      std::string* wavPath, std::string* error) {
+                      std::string* wavPath, std::string* tracePath, std::string* error) {
     Settings = settings;
     // Something that is not a file (a folder, a device, a pipe) is never written into.
     struct stat st;
@@ -208,6 +208,7 @@ bool RecordingPrepare(const RecordingSettings& settings, CaptureSelection* captu
         Current = Mode::Pass;
         *capture = {};
         wavPath->clear();
+        tracePath->clear();
         return true;
     }
     if (Plan.Frames >= 0 && Plan.Frames <= Settings.From) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 #include "platform/clock.h"
+#include "platform/trace.h"
 #include "platform/sound/wav_writer.h"
 
 namespace {
@@ -55,8 +56,10 @@ void HostPulled(int16_t* frames, uint32_t n) {
     Source(frames, n);
     WavAppend(frames, n, Rate);
     std::lock_guard<std::mutex> guard(Lock);
-    Taken += n;
     LastPull = ClockNow();
+    Trace("audio taken %llu %u %.6f", static_cast<unsigned long long>(Taken.load()), n,
+          static_cast<double>(LastPull) / 1e9);
+    Taken += n;
 }
 
 }  // namespace
@@ -72,6 +75,7 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
     if (!ClockIsVirtual() && HostDeviceAllowed && HostDevice &&
         HostDevice->Open(rate, HostBufferFrames, HostPulled, &Chunk)) {
         Current = Mode::HostDevice;
+        Trace("audio open %u Hz, %u frames a pull", Rate, Chunk);
         return;
     }
     // The sink's frame 0 is now: looking for a host device may have taken a while.

@@ -65,6 +65,7 @@ void Gf1Start(Gf1Chip* chip, uint16_t voice, uint32_t address, uint16_t length, 
     v.Fraction = 0;
     v.Rate = rate;
     v.Running = length > 0;
+    v.StartFrame = chip->Mixed;
 }
 
 void Gf1Mix(Gf1Chip* chip, const uint8_t* memory, int16_t* stereoFrames, uint32_t frames) {
@@ -86,6 +87,8 @@ uint16_t Gf1PositionAt(const Gf1Chip* chip, uint16_t voice, uint64_t frame) {
     // The chip as it was at the newest moment kept at or before the frame (or now,
     // when nothing mixed since); older than all of them, the oldest.
     const Gf1Voice* v = &chip->Voices[voice];
+    // Not yet heard: what is heard of this sound is its start, not the sound before.
+    if (frame < v->StartFrame) return 0;
     uint64_t since = frame > chip->Mixed ? frame - chip->Mixed : 0;
     if (frame < chip->Mixed) {
         for (int k = 0; k < chip->MomentsUsed; ++k) {

@@ -17,6 +17,7 @@ struct Gf1Voice {
     bool Running;
     uint8_t Volume;     // 0..64
     int8_t Panning;     // -64 left .. 64 right
+    uint64_t StartFrame;  // the output frame its sound started at
 };
 
 // The chip at one output frame, kept for a few mixes back.
@@ -50,5 +51,5 @@ void Gf1Start(Gf1Chip* chip, uint16_t voice, uint32_t address, uint16_t length, 
 void Gf1Mix(Gf1Chip* chip, const uint8_t* memory, int16_t* stereoFrames, uint32_t frames);
 
 // Byte offset in its sample that a voice plays at output frame `frame` (at most
-// Mixed): the sample's length once a one-shot ended.
+// Mixed): the sample's length once a one-shot ended, 0 before its sound started.
 uint16_t Gf1PositionAt(const Gf1Chip* chip, uint16_t voice, uint64_t frame);

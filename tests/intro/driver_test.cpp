@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/ports.h"
 #include "platform/vga.h"
+#include "sound/sound_layer.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ protected:
         Flash = 0;
         StartUp();
     }
+    void TearDown() override { SoundClose(); }
     // Frames in which FrameTick reloaded the ramp: entry 63 is marked with a value
     // no ramp gives it, and a reload overwrites the mark.
     static int RampLoadsDuring(int frames) {
@@ -68,10 +70,9 @@ TEST_F(DriverTest, TheRampIsLoadedOnlyWhenTheFlashChanged) {
 TEST_F(DriverTest, EscHeldFromTheStartEndsTheLoopAfterOnePassWithoutWaiting) {
     KeyboardEvent(0x01);
     Nanoseconds before = ClockNow();
-    Flash = 100;
     RunMainLoop();
     EXPECT_EQ(FrameCount, 0);
-    EXPECT_EQ(Flash, 100);  // nothing else done
+    EXPECT_EQ(Flash, 250);  // the first pass's beat, not decayed
     EXPECT_LT(ClockNow() - before, VgaFrameNs);
 }
 

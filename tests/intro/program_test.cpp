@@ -8,6 +8,7 @@
 #include <thread>
 #include <filesystem>
 #include <fstream>
+#include "tests/intro/show_trace.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -62,6 +63,7 @@ TEST(Program, TheUltraSoundBuildRunsTheSameWithAnyArgumentButTrails) {
     EXPECT_FALSE(plain.empty());
     EXPECT_EQ(framesOf({"setup"}), plain);
     EXPECT_EQ(framesOf({"-x", "/?x"}), plain);
+    EXPECT_NE(framesOf({"/?"}), plain);  // trails: the turning, enlarged backdrop in every pass
 }
 
 TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
@@ -81,18 +83,24 @@ TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
     }
 }
 
-TEST(Program, ATerminationRequestEndsItThroughTheCleanExit) {
-    std::string backend = "RETRACE_BACKEND=headless";
-    char* argv[] = {const_cast<char*>(INTRO_PATH), nullptr};
-    char* envp[] = {backend.data(), nullptr};
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, INTRO_PATH, nullptr, nullptr, argv, envp), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, without the clean-up";
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+TEST(Program, CtrlCAndATerminationRequestEndItThroughTheCleanExitClosingSoundFirst) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        std::string trace = (std::filesystem::temp_directory_path() /
+                             ("retrace-stop-" + std::to_string(getpid()) + ".txt")).string();
+        // Without a card the background never moves, so the show waits for Esc.
+        std::string backend = "RETRACE_BACKEND=headless", cards = "RETRACE_CARDS=none", tracing = "RETRACE_TRACE=" + trace;
+        char* argv[] = {const_cast<char*>(INTRO_PATH), nullptr};
+        char* envp[] = {backend.data(), cards.data(), tracing.data(), nullptr};
+        pid_t pid;
+        ASSERT_EQ(posix_spawn(&pid, INTRO_PATH, nullptr, nullptr, argv, envp), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(pid, signal);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, without the clean-up";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        ExpectSoundClosedAtExit(TakeTraceFile(trace), 128 + signal);
+    }
 }
 
 TEST(Program, TheWindowWithoutADisplayIsRefusedClearly) {

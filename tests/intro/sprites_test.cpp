@@ -269,7 +269,7 @@ TEST_F(SpritesTest, DrawPairDrawsTheBackdropThenTheFigurePlacedOnIt) {
 // figure after the backdrop (103 KB). The program ends quietly before the mode change,
 // so no frame is ever shown.
 TEST(SpritesProgram, AFailedPictureAllocationEndsWithCodeZeroBeforeTheModeChange) {
-    for (const char* kilobytes : {"64", "103"}) {
+    for (const char* kilobytes : {"103", "128"}) {  // the backdrop, then the figure
         std::filesystem::path dir =
             std::filesystem::temp_directory_path() / ("retrace-sprites-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);

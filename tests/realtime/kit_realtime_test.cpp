@@ -1,4 +1,5 @@
 // The kit's devices in real time: the timer handler on its thread, the card on the host's audio.
+#include "platform/window/window_audio.h"
 #include "tests/soundkit/kit_fixture.h"
 
 namespace {
@@ -41,6 +42,46 @@ TEST_F(KitTest, RealTimePositionsFollowWhatIsHeard) {
         d->DeviceClose();
         SoundCardsShutdown();
     }
+}
+
+// What is heard lags what the card has been told: a sound started again reads from
+// its start until it is heard, never from where the stopped one was. SDL's disk
+// driver stands in for a host device, whose queued buffers make the lag.
+TEST_F(KitTest, ASoundStartedAgainIsHeardFromItsStart) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    WindowAudioInstall();
+    for (uint16_t n : {Gus, Sb}) {
+        PowerUp("gus,pas,wss,sb", false);
+        SoundDevice* d = KitDevices[n];
+        SCOPED_TRACE(d->CardTypeNames[0]);
+        uint16_t found, position, flag;
+        d->DeviceDetect(&found);
+        Prepare(d, 0, 22117, 0, 22117);
+        TimerHook();
+        TimerStartDevice(d);
+        ASSERT_EQ(d->DeviceStartSound(0, 11025), 0);
+        ClockWaitUntil(ClockNow() + 400000000);
+        ASSERT_EQ(d->DeviceStopSound(0), 0);
+        ClockWaitUntil(ClockNow() + 100000000);
+        ASSERT_EQ(d->DeviceStartSound(0, 11025), 0);
+        d->DevicePoll(&flag);
+        const Nanoseconds restart = ClockNow();
+        for (int i = 0; i < 20; ++i) {
+            ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
+            double since = static_cast<double>(ClockNow() - restart) / 1e9;
+            EXPECT_LE(position, 11025 * (since + 0.005)) << "after " << since << " s";
+            ClockWaitUntil(ClockNow() + 2000000);
+        }
+        EXPECT_TRUE(AudioOutputOnHostDevice());
+        TimerStopDevice();
+        TimerUnhook();
+        d->DeviceClose();
+        SoundCardsShutdown();
+    }
+    AudioOutputSetHostDevice(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
 }
 
 // The timer handler polls on its own thread while the main program works the

@@ -37,6 +37,10 @@ SoundDevice RecordingDevice::Record() {
     };
     device.DeviceGetPosition = [](uint16_t c, uint16_t* position) {
         *position = Recorder->Position;
+        if (!Recorder->Positions.empty()) {
+            *position = Recorder->Positions.front();
+            Recorder->Positions.pop_front();
+        }
         return Note("GetPosition" + Args({c}));
     };
     device.DeviceSetPanning = [](uint16_t c, int16_t p) { return Note("SetPanning" + Args({c, p})); };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 struct RecordingDevice {
     std::vector<std::string> Calls;
     uint16_t Answer = 0;             // the code every operation returns
-    uint16_t Position = 0;           // what DeviceGetPosition reports
+    uint16_t Position = 0;           // what DeviceGetPosition reports ...
+    std::deque<uint16_t> Positions;  // ... once these have been reported in turn
     uint16_t Handle = 7;             // what DeviceAddInstrument issues
     FarPtr AddedSample{nullptr, 0};  // the address DeviceAddInstrument was given
 

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/dos_exit.h"
@@ -30,9 +29,7 @@
 #include "sound/sample.h"
 #include "sound/sound_layer.h"
 #include "soundkit/device_list.h"
-#if !SOUND_ULTRASOUND_ONLY
-#include "sound/sound_config.h"
-#endif
+#include "tests/sound/probe_configuration.h"
 
 namespace {
 
@@ -48,38 +45,6 @@ int DeviceNumber(const SoundDevice* device) {
     return -1;
 }
 
-void PrintRecord(const char* label, const SoundDevice* device) {
-    if (device == nullptr) {
-        std::printf("record %s none\n", label);
-        return;
-    }
-    std::printf("record %s device %d port %X irq %d dma %d type %d\n", label,
-                DeviceNumber(device), device->Port, device->Irq, device->Dma,
-                device->CardType);
-}
-
-int16_t Number(const char* text) {
-    return static_cast<int16_t>(std::strtol(text, nullptr, 0));
-}
-
-#if !SOUND_ULTRASOUND_ONLY
-// key=value words set the configuration; the record named is shown before SoundInit.
-void Configure(int count, char** words) {
-    for (int i = 0; i < count; ++i) {
-        const char* eq = std::strchr(words[i], '=');
-        if (eq == nullptr) continue;
-        int16_t value = Number(eq + 1);
-        std::string_view key(words[i], eq - words[i]);
-        if (key == "device") SoundDeviceNumber = value;
-        if (key == "port") SoundPort = value;
-        if (key == "irq") SoundIrq = value;
-        if (key == "dma") SoundDma = value;
-        if (key == "type") SoundCardType = value;
-    }
-    if (SoundDeviceNumber >= 0 && SoundDeviceNumber < KitDeviceCount)
-        PrintRecord("before", KitDevices[SoundDeviceNumber]);
-}
-#endif
 
 void PlayTone() {
     uint16_t segment = 0;
@@ -99,6 +64,20 @@ void PlayTone() {
 
 }  // namespace
 
+void PrintRecord(const char* label, const SoundDevice* device) {
+    if (device == nullptr) {
+        std::printf("record %s none\n", label);
+        return;
+    }
+    std::printf("record %s device %d port %X irq %d dma %d type %d\n", label,
+                DeviceNumber(device), device->Port, device->Irq, device->Dma,
+                device->CardType);
+}
+
+int16_t Number(const char* text) {
+    return static_cast<int16_t>(std::strtol(text, nullptr, 0));
+}
+
 int main(int argc, char** argv) {
     PlatformStart(argc, argv);
     std::string error;
@@ -115,9 +94,7 @@ int main(int argc, char** argv) {
 
     SoundSetDefaults();
     if (!std::strcmp(scenario, "init")) {
-#if !SOUND_ULTRASOUND_ONLY
         Configure(argc - 2, argv + 2);
-#endif
         SoundInit();
         PrintRecord("after", SoundCurrentDevice);
         SoundClose();

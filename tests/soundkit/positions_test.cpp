@@ -54,6 +54,31 @@ TEST_P(HeadlessPositions, AdvanceAtTheRateSetAndLoopAtTheLoopEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Cards, HeadlessPositions, ::testing::Values(Gus, Pas, Wss, Sb));
 
+// A sound started again after a stop is heard from its start: until it is, its
+// position is 0, never where the stopped sound was (a DMA card mixes ahead of what
+// is heard, so the start lies ahead too).
+TEST_P(HeadlessPositions, ASoundStartedAgainReadsFromItsStartNotFromWhereTheOldOneStopped) {
+    SoundDevice* d = KitDevices[GetParam()];
+    uint16_t found, flag, position = 0;
+    ASSERT_EQ(d->DeviceDetect(&found), 0);
+    Prepare(d, 0, 22117, 0, 22117);
+    ASSERT_EQ(TimerHook(), 0);
+    ASSERT_EQ(TimerStartDevice(d), 0);
+    ASSERT_EQ(d->DeviceStartSound(0, 11000), 0);
+    ClockWaitUntil(ClockNow() + 500000000);
+    ASSERT_EQ(d->DeviceStopSound(0), 0);
+    ClockWaitUntil(ClockNow() + 100000000);
+    d->DeviceGetPosition(0, &position);
+    EXPECT_GT(position, 5000);
+    ASSERT_EQ(d->DeviceStartSound(0, 11000), 0);
+    d->DevicePoll(&flag);
+    for (int step = 0; step < 10; ++step) {
+        d->DeviceGetPosition(0, &position);
+        EXPECT_LT(position, 11000 / 70) << "after " << step << " ms";
+        ClockWaitUntil(ClockNow() + 1000000);
+    }
+}
+
 TEST_F(KitTest, OneShotStopsAtItsEndAndStopHoldsThePosition) {
     SoundDevice* d = KitDevices[Sb];
     uint16_t found, flag, position;

@@ -2,9 +2,15 @@
 // core, and end on a real Esc key with exit code 0.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "tests/intro/show_trace.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -31,6 +37,25 @@ TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
     int code = -1;
     ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after Esc";
     EXPECT_EQ(code, 0);
+}
+
+// Closing the window mid-show ends the program through DOS exit, whose exit
+// procedures close sound first: the timer goes back to the BIOS.
+TEST_P(IntroWindowTest, ClosingTheWindowMidShowClosesSoundFirst) {
+    std::filesystem::path trace =
+        std::filesystem::temp_directory_path() / ("retrace-window-" + std::to_string(getpid()) + ".txt");
+    ChildProgram intro(GetParam(), {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
+                                    "SDL_AUDIODRIVER=dummy", "RETRACE_TRACE=" + trace.string()});
+    Window window = 0;
+    ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    RequestClose(Display.Connection(), window);
+    int code = -1;
+    ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after the close request";
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> lines = TakeTraceFile(trace.string());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FrameCount 10"), lines.end()) << "closed before the show was under way";
+    ExpectSoundClosedAtExit(lines, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, IntroWindowTest, testing::Values(INTRO_PATH, INTRO_GUS_PATH));
