@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +35,10 @@ void Tell(const char* format, long long value) {
 
 void Report() { Tell("frames %lld\n", static_cast<long long>(FramesSeen)); }
 
-void BecomePass(int reportFd) {
+void BecomePass(int reportFd, pid_t parent) {
+    // The pass ends with the recording, even one killed outright.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
     ReportFd = reportFd;
     FramesSeen = 0;
     RateTold = false;
@@ -69,10 +73,11 @@ bool SurveyFork(Survey* survey) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return false;
     std::fflush(nullptr);
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
         close(ends[0]);
-        BecomePass(ends[1]);
+        BecomePass(ends[1], parent);
         return true;
     }
     close(ends[1]);
