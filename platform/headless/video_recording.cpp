@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cerrno>
 #include <cstdio>
@@ -112,11 +111,8 @@ void Finish() {
     SendSound();
     std::string error;
     if (!EncoderFinish(&Job, &error)) {
-        if (Job.Interrupted) {
-            Abandon("recording stopped");
-            return;
-        }
-        Abandon("recording failed: " + error);
+        Abandon(Job.Interrupted ? "recording stopped" : "recording failed: " + error);
+        StopIfRequested();  // the run ended by itself, but the recording did not: not 0
         DosExit(2);
     }
     if (std::rename(Temporary.c_str(), Settings.Path.c_str()) != 0) {
