@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/byte_source.h"
 #include "picture/decode_jpeg.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/row_sink.h"
-#include "picture/stream_parsing.h"
-#include "picture/stream_refusal.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/row_sink.h"
+#include "picture/internal/stream_parsing.h"
+#include "picture/internal/stream_refusal.h"
 #include "platform/host.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "graphics/image.h"
 
+#include <algorithm>
 #include <cstring>
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
@@ -83,8 +84,9 @@ int16_t Max16(int16_t a, int16_t b) { return a > b ? a : b; }
 }  // namespace
 
 void DrawImage(const Image& source, int16_t x, int16_t y, Image& destination) {
-    int16_t sx = Max16(0, static_cast<int16_t>(-x));
-    int16_t sy = Max16(0, static_cast<int16_t>(-y));
+    // The part cut off at the left and top in 32 bits: -(-32768) does not fit 16.
+    int32_t sx = std::max<int32_t>(0, -int32_t{x});
+    int32_t sy = std::max<int32_t>(0, -int32_t{y});
     int16_t dx = Max16(0, x);
     int16_t dy = Max16(0, y);
     int16_t w = Min16(static_cast<int16_t>(destination.Width - dx), static_cast<int16_t>(source.Width - sx));

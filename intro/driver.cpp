@@ -45,7 +45,7 @@ void StartUp() {
     Screen.Transparent = 0;
     SetUpSound();
     SetUpSprites();
-    SetVideoMode(0x13);
+    SetVideoMode(GraphicsMode13h);
     SetGreyRamp(0, 0);
     StartBackground();
     ShownFlash = 0;
@@ -62,6 +62,6 @@ void RunMainLoop() {
 
 void ShutDown() {
     SoundClose();
-    SetVideoMode(0x03);
+    SetVideoMode(TextMode03h);
     DosExit(0);
 }

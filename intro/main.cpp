@@ -2,7 +2,7 @@
 #include "intro/command_line.h"
 #include "intro/driver.h"
 #include "intro/finale.h"
-#include "picture/row_sink.h"
+#include "picture/decode_jpeg.h"
 #include "platform/program_entry.h"
 
 int ProgramMain(int argc, char** argv) {

@@ -72,13 +72,23 @@ void DrawPair(int16_t d) {
     DrawSprite(Figure);
 }
 
+namespace {
+// The lower corner strips beside the resting backdrop: rows 110 to 199, columns 0 to
+// 61 on the left and 259 to 319 on the right.
+constexpr int16_t StripTop = 110;
+constexpr int16_t StripHeight = 90;
+constexpr int16_t LeftStripWidth = 62;
+constexpr int16_t RightStripLeft = 259;
+constexpr int16_t RightStripWidth = 61;
+}  // namespace
+
 void RedrawBackground() {
     if (FrameCount >= WholeScreenFrom) {
         FillRect(0, 0, 320, 200, 0, Screen);
         return;
     }
-    FillRect(0, 110, 62, 90, 0, Screen);
-    FillRect(259, 110, 61, 90, 0, Screen);
+    FillRect(0, StripTop, LeftStripWidth, StripHeight, 0, Screen);
+    FillRect(RightStripLeft, StripTop, RightStripWidth, StripHeight, 0, Screen);
     DrawSprite(Backdrop);
 }
 

@@ -1,8 +1,8 @@
-#include "picture/byte_source.h"
+#include "picture/internal/byte_source.h"
 
 #include <cstring>
 
-#include "picture/stream_refusal.h"
+#include "picture/internal/stream_refusal.h"
 
 ByteSourceState ByteSource;
 ScanWindowState ScanWindow;

@@ -1,12 +1,12 @@
 #include "picture/decode_jpeg.h"
 
 #include "graphics/image.h"
-#include "picture/byte_source.h"
-#include "picture/huffman_decoding.h"
-#include "picture/inverse_dct.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/row_sink.h"
-#include "picture/stream_parsing.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/huffman_decoding.h"
+#include "picture/internal/inverse_dct.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/row_sink.h"
+#include "picture/internal/stream_parsing.h"
 
 // Line l of a decoded block row into picture row `row`: pixel x is byte
 // 64 (x div 8) + 8 l + x mod 8 of the block row buffer.
@@ -19,7 +19,8 @@ static void CopyLine(uint16_t line, uint16_t row) {
     }
 }
 
-void DecodeScan() {
+// Every block of the scan into the target picture, block row by block row.
+static void DecodeScan() {
     PrimeScanWindow();
     ResetScanState();
     Decoder.OutputRow = 0;

@@ -1,10 +1,12 @@
+// The picture decoder's whole interface to the system: set up once, then decode.
 #pragma once
 #include <cstdint>
 
 struct Image;
 
-// Every block of the scan into the target picture, block row by block row.
-void DecodeScan();
+// At program start: installs the row sink and takes the 64 KB block row buffer from
+// DOS. A refusal by DOS ends the program with exit code 0.
+void InitPictureDecoding();
 
 // A one-component baseline JPEG stream in memory into a new picture of grey levels.
 // A stream it cannot take ends the program with exit code 0 and no message.

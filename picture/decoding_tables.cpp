@@ -1,6 +1,6 @@
-#include "picture/decoding_tables.h"
+#include "picture/internal/decoding_tables.h"
 
-#include "picture/stream_refusal.h"
+#include "picture/internal/stream_refusal.h"
 
 const uint16_t AanScale[64] = {
     16384, 22725, 21407, 19266, 16384, 12873, 8867,  4520,

@@ -1,8 +1,8 @@
-#include "picture/huffman_decoding.h"
+#include "picture/internal/huffman_decoding.h"
 
-#include "picture/byte_source.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/stream_refusal.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/stream_refusal.h"
 
 // A window primed with nothing to read (read index 2048) is refilled before its first
 // byte is taken; otherwise the index never rests at 2048.

@@ -1,8 +1,8 @@
-#include "picture/inverse_dct.h"
+#include "picture/internal/inverse_dct.h"
 
-#include "picture/decoding_tables.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/row_sink.h"
+#include "picture/internal/decoding_tables.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/row_sink.h"
 
 uint8_t RangeLimit[RangeLimitSize];
 
@@ -20,6 +20,12 @@ uint8_t RangeLimited(int16_t i) {
 }
 
 namespace {
+
+// The transform's factors in units of 1/256.
+constexpr int32_t Sqrt2 = 362;         // 1.414213562 = sqrt(2)
+constexpr int32_t TwoCosPi8 = 473;     // 1.847759065 = 2 cos(pi/8)
+constexpr int32_t Sqrt8Cos3Pi8 = 277;  // 1.082392200 = 2 sqrt(2) cos(3 pi/8)
+constexpr int32_t Sqrt8CosPi8 = 669;   // 2.613125930 = 2 sqrt(2) cos(pi/8)
 
 // Sums and differences wrap at 16 bits.
 inline int16_t W(int32_t v) { return static_cast<int16_t>(v); }
@@ -58,7 +64,7 @@ void InverseDct() {
         int16_t a = W(d0 + d4);
         int16_t b = W(d0 - d4);
         int16_t e = W(d2 + d6);
-        int16_t f = W(M(W(d2 - d6), 362) - e);
+        int16_t f = W(M(W(d2 - d6), Sqrt2) - e);
         int16_t e0 = W(a + e);
         int16_t e3 = W(a - e);
         int16_t e1 = W(b + f);
@@ -69,10 +75,10 @@ void InverseDct() {
         int16_t z11 = W(d1 + d7);
         int16_t z12 = W(d1 - d7);
         int16_t o7 = W(z11 + z13);
-        int16_t o11 = M(W(z11 - z13), 362);
-        int16_t z5 = M(W(z12 - n), 473);
-        int16_t o10 = W(M(z12, 277) - z5);
-        int16_t o12 = W(M(n, 669) + z5);
+        int16_t o11 = M(W(z11 - z13), Sqrt2);
+        int16_t z5 = M(W(z12 - n), TwoCosPi8);
+        int16_t o10 = W(M(z12, Sqrt8Cos3Pi8) - z5);
+        int16_t o12 = W(M(n, Sqrt8CosPi8) + z5);
         int16_t o6 = W(o12 - o7);
         int16_t o5 = W(o11 - o6);
         int16_t o4 = W(o10 + o5);
@@ -93,7 +99,7 @@ void InverseDct() {
         int16_t a = W(row[0] + row[4]);
         int16_t b = W(row[0] - row[4]);
         int16_t e = W(row[2] + row[6]);
-        int16_t f = W(M(W(row[2] - row[6]), 362) - e);
+        int16_t f = W(M(W(row[2] - row[6]), Sqrt2) - e);
         int16_t e0 = W(a + e);
         int16_t e3 = W(a - e);
         int16_t e1 = W(b + f);
@@ -104,10 +110,10 @@ void InverseDct() {
         int16_t z11 = W(row[1] + row[7]);
         int16_t z12 = W(row[1] - row[7]);
         int16_t o7 = W(z11 + z13);
-        int16_t o11 = M(W(z11 - z13), 362);
-        int16_t z5 = M(W(z10 + z12), 473);
-        int16_t o10 = W(M(z12, 277) - z5);
-        int16_t o12 = W(M(z10, -669) + z5);
+        int16_t o11 = M(W(z11 - z13), Sqrt2);
+        int16_t z5 = M(W(z10 + z12), TwoCosPi8);
+        int16_t o10 = W(M(z12, Sqrt8Cos3Pi8) - z5);
+        int16_t o12 = W(M(z10, -Sqrt8CosPi8) + z5);
         int16_t o6 = W(o12 - o7);
         int16_t o5 = W(o11 - o6);
         int16_t o4 = W(o10 + o5);

@@ -1,4 +1,4 @@
-#include "picture/jpeg_decoder.h"
+#include "picture/internal/jpeg_decoder.h"
 
 JpegDecoder Decoder = [] {
     JpegDecoder d{};

@@ -1,7 +1,8 @@
-#include "picture/row_sink.h"
+#include "picture/internal/row_sink.h"
 
 #include "graphics/image.h"
-#include "picture/byte_source.h"
+#include "picture/decode_jpeg.h"
+#include "picture/internal/byte_source.h"
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 
@@ -18,7 +19,7 @@ FarPtr RowAddress(uint16_t row) {
 void InitPictureDecoding() {
     RowAddressHook = RowAddress;
     uint16_t segment = 0;
-    if (!DosAllocate(4096, &segment)) {
+    if (!DosAllocate(BlockRowBlocks * 64 / 16, &segment)) {
         DosExit(0);
     }
     BlockRowBuffer = DosSegment(segment);

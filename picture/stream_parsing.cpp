@@ -1,9 +1,10 @@
-#include "picture/stream_parsing.h"
+#include "picture/internal/stream_parsing.h"
 
-#include "picture/byte_source.h"
-#include "picture/decoding_tables.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/stream_refusal.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/decoding_tables.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/row_sink.h"
+#include "picture/internal/stream_refusal.h"
 
 uint16_t ReadWord() {
     uint8_t b[2];
@@ -245,4 +246,7 @@ void StartScan() {
     uint32_t mcuWidth = 8u * Decoder.LargestH;
     Decoder.McuRows = static_cast<uint16_t>((Decoder.Height + mcuHeight - 1) / mcuHeight);
     Decoder.McusPerRow = static_cast<uint16_t>((Decoder.Width + mcuWidth - 1) / mcuWidth);
+    if (Decoder.McusPerRow > BlockRowBlocks) {
+        RefuseStream("picture wider than the block row buffer holds");
+    }
 }

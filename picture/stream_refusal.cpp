@@ -1,4 +1,4 @@
-#include "picture/stream_refusal.h"
+#include "picture/internal/stream_refusal.h"
 
 #include "platform/dos_exit.h"
 

@@ -1,10 +1,31 @@
 #include "platform/keyboard.h"
 
 #include <atomic>
+#include "platform/clock.h"
+#include "platform/ports.h"
+#include "platform/stop_signals.h"
+#include "platform/vga.h"
+#include "platform/vga_internal.h"
 
 namespace {
+
+constexpr uint16_t DataPort = 0x60;
+// Without a wait (left Shift held) virtual time still moves, by a fixed cost per
+// keyboard poll, so that such a run ends.
+constexpr Nanoseconds PollCost = 500000;
+
 std::atomic<uint8_t> LastScanCode{0};
+
+// Reading consumes nothing: the port keeps the last scan code.
+uint8_t ReadData(uint16_t) {
+    StopIfRequested();
+    if (!VgaTakeRetraceWait()) ClockCharge(PollCost);
+    VgaCatchUp();
+    return LastScanCode.load();
 }
 
+}  // namespace
+
 void KeyboardEvent(uint8_t scanCode) { LastScanCode.store(scanCode); }
-uint8_t KeyboardLastScanCode() { return LastScanCode.load(); }
+
+void KeyboardInstallPort() { InstallPortHandler(DataPort, 1, ReadData, nullptr); }

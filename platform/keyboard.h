@@ -4,7 +4,8 @@
 // The keyboard controller as the host feeds it: each key event leaves its set-1
 // scan code in the port-60h byte (release = press code | 80h).
 void KeyboardEvent(uint8_t scanCode);
-uint8_t KeyboardLastScanCode();
+// Puts the data port (60h) on the bus; the bus does this at power-on.
+void KeyboardInstallPort();
 
 constexpr uint8_t ScanEsc = 0x01;
 constexpr uint8_t ScanLeftShift = 0x2A;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include "platform/vga.h"
+#include "platform/video_bios.h"
 
 void RenderMonitorPicture(MonitorPicture* picture) {
     picture->Width = VgaWidth;
@@ -11,7 +12,7 @@ void RenderMonitorPicture(MonitorPicture* picture) {
     uint8_t* rgb = picture->Rgb.data();
     const uint8_t* vram = VgaVideoMemory();
     const VgaDacEntry* dac = VgaDac();
-    bool graphics = VgaMode() == 0x13;
+    bool graphics = VgaMode() == GraphicsMode13h;
     for (int i = 0; i < VgaWidth * VgaHeight; ++i) {
         const VgaDacEntry& e = dac[graphics ? vram[i] : 0];
         rgb[i * 3] = VgaTo8Bit(e.Red);

@@ -1,10 +1,8 @@
 #include "platform/ports.h"
 
+#include <cstddef>
 #include <vector>
-#include "platform/clock.h"
 #include "platform/keyboard.h"
-#include "platform/stop_signals.h"
-#include "platform/vga.h"
 #include "platform/vga_internal.h"
 
 namespace {
@@ -15,30 +13,8 @@ struct PortRange {
     PortWriter Write;
 };
 std::vector<PortRange> Handlers;
-
-// Retrace polling: a read that would repeat the bit last returned waits for its
-// change, so a polling loop sleeps instead of spinning.
-bool LastRetraceBit = false;
-bool WaitedSinceKeyboardRead = false;
-
-// Without a wait (left Shift held) virtual time still moves, by a fixed cost per
-// keyboard poll, so that such a run ends.
-constexpr Nanoseconds KeyboardPollCost = 500000;
-
-uint8_t DacIndex = 0;
-int DacComponent = 0;
-
-uint8_t ReadRetraceStatus() {
-    Nanoseconds now = ClockNow();
-    bool bit = VgaInRetrace(now);
-    if (bit == LastRetraceBit) {
-        ClockWaitUntil(VgaNextRetraceChange(now));
-        bit = !bit;
-        WaitedSinceKeyboardRead = true;
-    }
-    LastRetraceBit = bit;
-    return bit ? 0x08 : 0x00;
-}
+// The first handlers are the system board's own devices; the cards come after them.
+std::size_t BoardHandlers = 0;
 
 const PortRange* Handler(uint16_t port) {
     for (const PortRange& r : Handlers)
@@ -49,52 +25,23 @@ const PortRange* Handler(uint16_t port) {
 }  // namespace
 
 uint8_t ReadPort(uint16_t port) {
-    uint8_t value = 0xFF;  // nothing answers: the bus floats high
-    switch (port) {
-    case 0x60:
-        StopIfRequested();
-        if (!WaitedSinceKeyboardRead) ClockCharge(KeyboardPollCost);
-        WaitedSinceKeyboardRead = false;
-        VgaCatchUp();
-        return KeyboardLastScanCode();
-    case 0x3DA:
-        StopIfRequested();
-        value = ReadRetraceStatus();
-        VgaCatchUp();
-        return value;
-    default:
-        if (const PortRange* r = Handler(port); r && r->Read) value = r->Read(port);
-        return value;
-    }
+    const PortRange* r = Handler(port);
+    return r && r->Read ? r->Read(port) : 0xFF;  // nothing answers: the bus floats high
 }
 
 void WritePort(uint16_t port, uint8_t value) {
-    switch (port) {
-    case 0x3C8:
-        DacIndex = value;
-        DacComponent = 0;
-        return;
-    case 0x3C9:
-        VgaWriteDac(DacIndex, DacComponent, value);
-        if (++DacComponent == 3) {
-            DacComponent = 0;
-            ++DacIndex;
-        }
-        return;
-    default:
-        if (const PortRange* r = Handler(port); r && r->Write) r->Write(port, value);
-    }
+    if (const PortRange* r = Handler(port); r && r->Write) r->Write(port, value);
 }
 
 void InstallPortHandler(uint16_t first, uint16_t count, PortReader read, PortWriter write) {
     Handlers.push_back({first, count, read, write});
 }
 
-void RemovePortHandlers() { Handlers.clear(); }
+void RemovePortHandlers() { Handlers.resize(BoardHandlers); }
 
 void PortsReset() {
-    LastRetraceBit = false;
-    WaitedSinceKeyboardRead = false;
-    DacIndex = 0;
-    DacComponent = 0;
+    Handlers.clear();
+    KeyboardInstallPort();
+    VgaInstallPorts();
+    BoardHandlers = Handlers.size();
 }

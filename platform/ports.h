@@ -8,11 +8,14 @@
 uint8_t ReadPort(uint16_t port);
 void WritePort(uint16_t port, uint8_t value);
 
-// Devices of the emulated PC (sound cards) answer at their own ports.
+// Devices of the emulated PC answer at their own ports: the system board's (keyboard
+// controller, VGA) from power-on, the sound cards once the host installs them.
 using PortReader = uint8_t (*)(uint16_t port);
 using PortWriter = void (*)(uint16_t port, uint8_t value);
 void InstallPortHandler(uint16_t first, uint16_t count, PortReader read, PortWriter write);
+// Takes the cards off the bus; the system board's devices stay.
 void RemovePortHandlers();
 
-// Host side: power-on state of the port logic (program start, tests).
+// Host side: power-on state of the bus, the system board's devices alone (program
+// start, tests).
 void PortsReset();

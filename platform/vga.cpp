@@ -2,14 +2,29 @@
 
 #include <cstring>
 #include "platform/dos_memory.h"
+#include "platform/ports.h"
+#include "platform/stop_signals.h"
 #include "platform/trace.h"
+#include "platform/vga_internal.h"
 
 namespace {
 
-uint8_t Mode = 0x03;
+constexpr uint16_t DacWriteIndexPort = 0x3C8;  // the data port follows it
+constexpr uint16_t InputStatusPort = 0x3DA;
+constexpr uint8_t RetraceBit = 0x08;
+
+uint8_t Mode = TextMode03h;
 VgaDacEntry Dac[256];
 VgaFrameHook FrameHook = nullptr;
 int64_t FramesSeen = 0;
+
+uint8_t DacIndex = 0;
+int DacComponent = 0;
+
+// Retrace polling: a read that would repeat the bit last returned waits for its
+// change, so a polling loop sleeps instead of spinning.
+bool LastRetraceBit = false;
+bool WaitedForRetrace = false;
 
 // The BIOS's default mode 13h palette: the 16 text colours, a grey scale, then dark
 // entries. The system loads its own ramp at once; this is what shows before it.
@@ -38,6 +53,35 @@ void ClearTextPage() {
 // 25.175 MHz). The highest line begun by time t:
 int64_t LineBegunBy(Nanoseconds t) { return ((t + 1) * 1007 - 1) / 32000000; }
 Nanoseconds LineStart(int64_t line) { return line * 32000000 / 1007; }
+
+uint8_t ReadInputStatus(uint16_t) {
+    StopIfRequested();
+    Nanoseconds now = ClockNow();
+    bool bit = VgaInRetrace(now);
+    if (bit == LastRetraceBit) {
+        ClockWaitUntil(VgaNextRetraceChange(now));
+        bit = !bit;
+        WaitedForRetrace = true;
+    }
+    LastRetraceBit = bit;
+    VgaCatchUp();
+    return bit ? RetraceBit : 0x00;
+}
+
+// The write index, then red, green and blue (6 bits each); the index steps after the
+// third, as on a real DAC.
+void WriteDac(uint16_t port, uint8_t value) {
+    if (port == DacWriteIndexPort) {
+        DacIndex = value;
+        DacComponent = 0;
+        return;
+    }
+    VgaWriteDac(DacIndex, DacComponent, value);
+    if (++DacComponent == 3) {
+        DacComponent = 0;
+        ++DacIndex;
+    }
+}
 
 }  // namespace
 
@@ -94,16 +138,31 @@ void VgaWriteDac(uint8_t index, int component, uint8_t value) {
 void VgaSetMode(uint8_t mode) {
     Mode = mode;
     LoadDefaultDac();
-    if (mode == 0x13) {
+    if (mode == GraphicsMode13h) {
         std::memset(DosSegment(VideoSegment).Base, 0, 65536);
     } else {
         ClearTextPage();
     }
 }
 
+void VgaInstallPorts() {
+    InstallPortHandler(DacWriteIndexPort, 2, nullptr, WriteDac);
+    InstallPortHandler(InputStatusPort, 1, ReadInputStatus, nullptr);
+}
+
+bool VgaTakeRetraceWait() {
+    bool waited = WaitedForRetrace;
+    WaitedForRetrace = false;
+    return waited;
+}
+
 void VgaReset() {
     FramesSeen = 0;
     FrameHook = nullptr;
+    DacIndex = 0;
+    DacComponent = 0;
+    LastRetraceBit = false;
+    WaitedForRetrace = false;
     std::memset(DosSegment(VideoSegment).Base, 0, 65536);
-    VgaSetMode(0x03);
+    VgaSetMode(TextMode03h);
 }

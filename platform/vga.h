@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/clock.h"
+#include "platform/video_bios.h"
 
 // The VGA as the host backends see it: mode, video memory, DAC, retrace timing.
 // 25.175 MHz dot clock, 800 dots x 449 lines: 70.086 frames a second.
@@ -18,7 +19,7 @@ struct VgaDacEntry {
     uint8_t Red, Green, Blue;  // 6-bit
 };
 
-uint8_t VgaMode();                 // 03h or 13h
+uint8_t VgaMode();                 // TextMode03h or GraphicsMode13h
 const uint8_t* VgaVideoMemory();   // 64 KB at A000h
 const VgaDacEntry* VgaDac();       // 256 entries
 

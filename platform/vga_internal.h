@@ -7,3 +7,7 @@ bool VgaInRetrace(Nanoseconds t);
 Nanoseconds VgaNextRetraceChange(Nanoseconds t);
 void VgaWriteDac(uint8_t index, int component, uint8_t value);
 void VgaSetMode(uint8_t mode);
+// Puts the DAC (3C8h, 3C9h) and input status register 1 (3DAh) on the bus.
+void VgaInstallPorts();
+// True when a status read has waited for the retrace bit since the last call.
+bool VgaTakeRetraceWait();

@@ -2,4 +2,4 @@
 
 #include "platform/vga_internal.h"
 
-void SetVideoMode(uint8_t mode) { VgaSetMode(mode == 0x13 ? 0x13 : 0x03); }
+void SetVideoMode(uint8_t mode) { VgaSetMode(mode == GraphicsMode13h ? GraphicsMode13h : TextMode03h); }

@@ -41,7 +41,7 @@ void SoundFailClosingOn(uint16_t code) {
 }
 
 void SoundEndWithLine(const char* line) {
-    SetVideoMode(3);
+    SetVideoMode(TextMode03h);
     DosWriteString(line);
     DosWriteString("\n");
     DosExit(0);

@@ -11,10 +11,10 @@ namespace {
 // How far ahead of the card's DMA position each poll mixes: the time to the next
 // poll and 3 ms for a late one, in whole frames at the card's rate, at most half the
 // ring (the other half is the card's).
-constexpr Nanoseconds MixAhead = KitTimerPeriod + 3000000;
+constexpr Nanoseconds MixAheadTime = KitTimerPeriod + 3000000;
 
 uint64_t LeadFrames(const DmaDevice* d) {
-    uint64_t lead = (static_cast<uint64_t>(d->Rate) * MixAhead + 999999999) / 1000000000;
+    uint64_t lead = (static_cast<uint64_t>(d->Rate) * MixAheadTime + 999999999) / 1000000000;
     uint64_t most = d->Mixer.RingFrames / 2;
     return lead > most ? most : lead;
 }
@@ -36,6 +36,13 @@ uint64_t ChangeFrame(DmaDevice* d) {
     return d->Mixer.Mixed;
 }
 
+// Fills the ring from the card's DMA position to the lead ahead of it.
+void MixAhead(DmaDevice* d) {
+    uint64_t taken = DmaPlaybackTakenFrames();
+    MixerSkipTo(&d->Mixer, &d->Channels, taken);
+    MixerRun(&d->Mixer, &d->Channels, taken + LeadFrames(d));
+}
+
 void UpdateVolume(KitChannel* c) {
     c->Sound.Volume = static_cast<uint8_t>(c->Volume * c->InstrumentVolume / 64);
 }
@@ -53,7 +60,8 @@ uint16_t DmaInit(DmaDevice* d, uint16_t mixRate, uint16_t outputMode) {
     CloseDevice(d);
     uint16_t cardType;
     if (!d->Card.Probe(d->Record->Port, &cardType)) return ErrorHardwareFailure;
-    if (d->Record->CardType == 0 || d->Record->CardType > d->Record->NumCardTypes) d->Record->CardType = cardType;
+    // The record's card type stays as detection or the user left it: a value given
+    // always wins, even one beyond the card's list.
     uint16_t mode = DmaChooseMode(outputMode, d->Card.ModesOf(d->Record->CardType));
     bool stereo = mode & OutputStereo, sixteen = mode & Output16Bit;
     if (uint16_t code = KitAllocate(DmaRingBytes, &d->RingBlock)) return code;
@@ -94,6 +102,9 @@ uint16_t DmaStartSound(DmaDevice* d, uint16_t channel, uint32_t rate) {
     c->InstrumentVolume = i->Volume;
     UpdateVolume(c);
     ResamplerStart(&c->Sound, i->Sample, 0x80, i->Length, i->LoopStart, i->LoopEnd, rate, d->Rate, ChangeFrame(d));
+    // Mixed at once: a start the card reaches before the next poll (none yet, or a
+    // late one) would otherwise be skipped over, and lose its attack.
+    if (d->Initialised) MixAhead(d);
     return 0;
 }
 
@@ -155,10 +166,7 @@ uint16_t DmaAddInstrument(DmaDevice* d, FarPtr sample, uint16_t sampleType, uint
 uint16_t DmaPoll(DmaDevice* d, uint16_t* flag) {
     InterruptsOff guard;
     *flag = 0;
-    if (!d->Initialised) return 0;
-    uint64_t taken = DmaPlaybackTakenFrames();
-    MixerSkipTo(&d->Mixer, &d->Channels, taken);
-    MixerRun(&d->Mixer, &d->Channels, taken + LeadFrames(d));
+    if (d->Initialised) MixAhead(d);
     return 0;
 }
 

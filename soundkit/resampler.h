@@ -5,6 +5,9 @@
 
 // Plays 8-bit sample bytes at a rate of its own into a mix at the card's rate; the
 // kit's software mixer runs one per channel for the cards that play a DMA ring.
+// Each output frame takes the byte the position is on, without interpolation, as
+// the software mixers of the time did on a 386: nearest sample is the period's sound
+// on the Sound Blaster, Pro Audio Spectrum and Windows Sound System.
 //
 // The position is a whole byte and a fraction in units of 1 / output rate, so a
 // sample played at r bytes a second is exactly at floor(r x frames / output rate)

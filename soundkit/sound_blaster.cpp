@@ -4,7 +4,7 @@
 #include "platform/sound/sound_blaster_card.h"
 #include "soundkit/devices.h"
 #include "soundkit/dma_device.h"
-#include "soundkit/environment_parsing.h"
+#include "platform/sound/card_variables.h"
 #include "soundkit/interrupts_off.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/sound/ultrasound_card.h"
 #include "soundkit/channels.h"
 #include "soundkit/devices.h"
-#include "soundkit/environment_parsing.h"
+#include "platform/sound/card_variables.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/instruments.h"
 #include "soundkit/interrupts_off.h"
@@ -193,7 +193,9 @@ uint16_t SetPanning(uint16_t channel, int16_t panning) {
 }
 
 // The card plays from its own memory: the sample goes there, signed, on 32-byte
-// boundaries, whatever the copy flag says.
+// boundaries, whatever the copy flag says. The chip interpolates towards the byte
+// after the one playing, so the byte after a loop's end is made its first, and the
+// byte after a one-shot's end its last: neither end clicks.
 uint16_t AddInstrument(FarPtr sample, uint16_t sampleType, uint16_t length, uint16_t loopStart,
                        uint16_t loopEnd, uint8_t volume, uint16_t loop, uint16_t, uint16_t* handle) {
     InterruptsOff guard;
@@ -204,13 +206,17 @@ uint16_t AddInstrument(FarPtr sample, uint16_t sampleType, uint16_t length, uint
                                       loop, 0, &added))
         return code;
     uint32_t address = (State.MemoryUsed + 31) & ~31u;
-    if (address + length > GusDramBytes) {
+    if (address + length + 1 > GusDramBytes) {
         --State.Instruments.Count;
         return ErrorOutOfCardMemory;
     }
     for (uint16_t i = 0; i < length; ++i) Poke(address + i, static_cast<uint8_t>(FarByte(sample, i) ^ 0x80));
+    const KitInstrument& instrument = State.Instruments.Items[added - 1];
+    const bool loops = instrument.LoopEnd > instrument.LoopStart;
+    Poke(address + (loops ? instrument.LoopEnd : length),
+         static_cast<uint8_t>(FarByte(sample, loops ? instrument.LoopStart : static_cast<uint16_t>(length - 1)) ^ 0x80));
     State.Instruments.Items[added - 1].CardAddress = address;
-    State.MemoryUsed = address + length;
+    State.MemoryUsed = address + length + 1;
     *handle = added;
     return 0;
 }

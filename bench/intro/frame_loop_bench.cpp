@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "intro/driver.h"
-#include "picture/row_sink.h"
+#include "picture/decode_jpeg.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host.h"
 

@@ -13,7 +13,6 @@
 
 #include "graphics/image.h"
 #include "picture/decode_jpeg.h"
-#include "picture/row_sink.h"
 #include "platform/dos_memory.h"
 #include "platform/host.h"
 

@@ -16,18 +16,23 @@ constexpr uint32_t PullFrames = 1024;
 
 enum class Mode { Closed, HostDevice, Sink };
 
-std::mutex Lock;  // Taken, LastPull and the mode against the pulling thread
+std::mutex Lock;  // Taken, LastPull, Filling, Held and the mode against the pulling thread
 Mode Current = Mode::Closed;
 AudioSource Source = nullptr;
 uint32_t Rate = 0;
 uint32_t Chunk = HostBufferFrames;
 std::atomic<uint64_t> Taken{0};
+bool Filling = true;  // the host's path has not yet asked for a chunk at its steady pace
+uint64_t Held = 0;    // frames the host's path holds right after a pull
 Nanoseconds OpenTime = 0;
 Nanoseconds LastPull = 0;
 int SinkTick = -1;
 const HostAudioDevice* HostDevice = nullptr;
 bool HostDeviceAllowed = false;
 AudioTap Tap = nullptr;
+Nanoseconds SilentSince = 0;  // since when no stream has played, while none is open
+// The WAV's rate when no card ever played.
+constexpr uint32_t SilentWavRate = 44100;
 
 uint64_t FramesDueBy(Nanoseconds t) {
     if (t <= OpenTime) return 0;
@@ -52,24 +57,36 @@ void TakeDue(Nanoseconds when) {
 
 void SinkTicked(Nanoseconds when) { TakeDue(when); }
 
+// What the host's audio path holds is measured, not assumed: at the start it takes
+// pull after pull until its buffers are full (the device's and the audio system's
+// own), then one whenever a chunk has played. The frames taken in that first burst
+// are what it holds right after each pull.
 void HostPulled(int16_t* frames, uint32_t n) {
     Source(frames, n);
     WavAppend(frames, n, Rate);
+    Nanoseconds now = ClockNow();
     std::lock_guard<std::mutex> guard(Lock);
-    LastPull = ClockNow();
     Trace("audio taken %llu %u %.6f", static_cast<unsigned long long>(Taken.load()), n,
-          static_cast<double>(LastPull) / 1e9);
+          static_cast<double>(now) / 1e9);
+    // A pull half a chunk's time after the one before is a steady one: the path is full.
+    if (Filling && Taken > 0 && (now - LastPull) * 2 * Rate > static_cast<Nanoseconds>(Chunk) * 1000000000LL)
+        Filling = false;
     Taken += n;
+    if (Filling) Held = Taken.load();
+    LastPull = now;
 }
 
 }  // namespace
 
 void AudioOutputOpen(uint32_t rate, AudioSource source) {
     AudioOutputClose();
+    WavAppendSilence(ClockNow() - SilentSince, rate);
     Source = source;
     Rate = rate;
     Chunk = HostBufferFrames;
     Taken = 0;
+    Filling = true;
+    Held = 0;
     OpenTime = ClockNow();
     LastPull = OpenTime;
     if (!ClockIsVirtual() && HostDeviceAllowed && HostDevice &&
@@ -96,6 +113,7 @@ void AudioOutputClose() {
         ClockRemovePeriodic(SinkTick);
         SinkTick = -1;
     }
+    if (Current != Mode::Closed) SilentSince = ClockNow();
     Current = Mode::Closed;
 }
 
@@ -109,13 +127,17 @@ uint64_t AudioOutputHeardFrames() {
     std::lock_guard<std::mutex> guard(Lock);
     uint64_t taken = Taken.load();
     if (Current != Mode::HostDevice) return taken;
-    // When the device asks for a buffer it starts playing the one before: that one is
-    // heard over the next chunk's time, the one just taken after it.
+    // Right after a pull the path holds Held frames; then it plays on until the next.
     Nanoseconds since = ClockNow() - LastPull;
     uint64_t into = since <= 0 ? 0 : static_cast<uint64_t>(since) * Rate / 1000000000u;
     if (into > Chunk) into = Chunk;
-    uint64_t queued = 2ull * Chunk - into;
+    uint64_t queued = Held > into ? Held - into : 0;
     return taken > queued ? taken - queued : 0;
+}
+
+uint64_t AudioOutputHostHeldFrames() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return Current == Mode::HostDevice ? Held : 0;
 }
 
 uint32_t AudioOutputRate() { return Rate; }
@@ -132,6 +154,7 @@ void AudioOutputSetHostDevice(const HostAudioDevice* device) {
 void AudioOutputConfigure(bool hostDevice) {
     AudioOutputClose();
     HostDeviceAllowed = hostDevice;
+    SilentSince = ClockNow();
 }
 
 void AudioOutputSetTap(AudioTap tap) { Tap = tap; }
@@ -144,5 +167,7 @@ Nanoseconds AudioOutputTakenUntil() {
 void AudioOutputShutdown() {
     AudioOutputClose();
     if (HostDevice) HostDevice->Shutdown();
+    WavAppendSilence(ClockNow() - SilentSince, SilentWavRate);
+    SilentSince = ClockNow();
     WavClose();
 }

@@ -6,7 +6,8 @@
 // rate, pulled from that card. Real time: the host's audio device with a small
 // buffer, or, when the host has none, a silent sink taking frames on the clock at
 // the same pace. Virtual time: a sink taking exactly the frames due as the clock
-// passes them, on the main thread. Every frame taken can go to the WAV file.
+// passes them, on the main thread. Every frame taken can go to the WAV file, and
+// silence for the time no stream is open, so the file is as long as the run.
 using AudioSource = void (*)(int16_t* stereoFrames, uint32_t frames);
 
 // Starts pulling from `source` (replacing any stream before); frame 0 is the first
@@ -20,8 +21,11 @@ void AudioOutputCatchUp();
 
 // Frames taken from the source since the stream opened.
 uint64_t AudioOutputTakenFrames();
-// Frames heard by now: taken minus those still queued in the host's buffers.
+// Frames heard by now: taken minus what the host's audio path still holds (measured
+// as it filled at the start: its device buffer and the audio system's own).
 uint64_t AudioOutputHeardFrames();
+// What the host's audio path holds right after a pull, as measured (0: a sink).
+uint64_t AudioOutputHostHeldFrames();
 // Frames a second of the open stream.
 uint32_t AudioOutputRate();
 // The most frames the output takes at once.

@@ -22,15 +22,23 @@ uint32_t AddressAfter(const Gf1Voice& v, uint32_t outputRate, uint64_t frames) {
     return v.LoopStart + static_cast<uint32_t>((address - v.LoopStart) % (v.End - v.LoopStart));
 }
 
+// The GF1 interpolates linearly between the byte playing and the next one in memory,
+// weighted by the 9 fraction bits of its address (so a driver puts the loop's first
+// byte after the loop's end).
+constexpr int32_t WeightBits = 9;
+
 void MixVoice(Gf1Voice* v, uint32_t outputRate, const uint8_t* memory, int32_t* mix, uint32_t frames) {
     if (!v->Running) return;
-    const int32_t left = v->Volume * (v->Panning > 0 ? 64 - v->Panning : 64);
-    const int32_t right = v->Volume * (v->Panning < 0 ? 64 + v->Panning : 64);
+    const int64_t left = v->Volume * (v->Panning > 0 ? 64 - v->Panning : 64);
+    const int64_t right = v->Volume * (v->Panning < 0 ? 64 + v->Panning : 64);
     const uint32_t step = v->Rate / outputRate, stepFraction = v->Rate % outputRate;
+    constexpr int64_t Scale = 32 << WeightBits;
     for (uint32_t i = 0; i < frames; ++i) {
-        int32_t s = static_cast<int8_t>(memory[v->Address]);
-        mix[2 * i] += s * left / 32;
-        mix[2 * i + 1] += s * right / 32;
+        const int32_t weight = static_cast<int32_t>((static_cast<uint64_t>(v->Fraction) << WeightBits) / outputRate);
+        const int64_t s = static_cast<int8_t>(memory[v->Address]) * ((1 << WeightBits) - weight) +
+                          static_cast<int8_t>(memory[v->Address + 1]) * weight;
+        mix[2 * i] += static_cast<int32_t>(s * left / Scale);
+        mix[2 * i + 1] += static_cast<int32_t>(s * right / Scale);
         v->Address += step;
         v->Fraction += stepFraction;
         if (v->Fraction >= outputRate) {

@@ -3,7 +3,9 @@
 #include <cstring>
 #include "platform/dos_exit.h"
 #include "platform/ports.h"
+#include "platform/sound/card_variables.h"
 #include "platform/sound/audio_output.h"
+#include "platform/sound/dos_environment.h"
 #include "platform/sound/dma_playback.h"
 #include "platform/sound/pro_audio_card.h"
 #include "platform/sound/sound_blaster_card.h"
@@ -38,6 +40,22 @@ bool ParseCards(const char* text, bool* cards, std::string* error) {
     }
 }
 
+// The UltraSound's and the Sound Blaster's base port jumpers: 210h to 260h.
+bool JumperPort(uint16_t port) { return port >= 0x210 && port <= 0x260 && (port & 0xF) == 0; }
+
+// Where ULTRASND puts the UltraSound; its usual port when it names none it can take.
+uint16_t UltraSoundPort() {
+    UltraSndSettings settings;
+    if (ParseUltraSnd(DosGetEnv("ULTRASND"), &settings) && JumperPort(settings.Port)) return settings.Port;
+    return InstalledUltraSoundPort;
+}
+
+uint16_t SoundBlasterPort() {
+    BlasterSettings settings;
+    if (ParseBlaster(DosGetEnv("BLASTER"), &settings) && JumperPort(settings.Port)) return settings.Port;
+    return InstalledSoundBlasterPort;
+}
+
 }  // namespace
 
 bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool headless, std::string* error) {
@@ -51,10 +69,10 @@ bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool h
     }
     for (int i = 0; i < 4; ++i) Installed[i] = cards[i];
     RemovePortHandlers();
-    UltraSoundInstall(cards[0] ? InstalledUltraSoundPort : 0);
+    UltraSoundInstall(cards[0] ? UltraSoundPort() : 0);
     ProAudioSpectrumInstall(cards[1] ? InstalledProAudioSpectrumPort : 0, InstalledProAudioSpectrumRevision);
     WindowsSoundSystemInstall(cards[2] ? InstalledWindowsSoundSystemPort : 0);
-    SoundBlasterInstall(cards[3] ? InstalledSoundBlasterPort : 0, InstalledSoundBlasterDspMajor,
+    SoundBlasterInstall(cards[3] ? SoundBlasterPort() : 0, InstalledSoundBlasterDspMajor,
                         InstalledSoundBlasterDspMinor);
     AudioOutputConfigure(!headless);
     if (!ShutdownRegistered) {

@@ -63,6 +63,18 @@ void WavAppend(const int16_t* stereoFrames, uint32_t frames, uint32_t rate) {
     DataBytes += 4ull * frames;
 }
 
+void WavAppendSilence(int64_t durationNs, uint32_t rate) {
+    if (!File || durationNs <= 0) return;
+    if (Rate == 0) Rate = rate;
+    uint64_t frames = static_cast<uint64_t>(static_cast<unsigned __int128>(durationNs) * Rate / 1000000000u);
+    static const int16_t Quiet[2 * 1024] = {};
+    while (frames > 0) {
+        uint32_t n = frames > 1024 ? 1024 : static_cast<uint32_t>(frames);
+        WavAppend(Quiet, n, Rate);
+        frames -= n;
+    }
+}
+
 void WavClose() {
     if (!File) return;
     WriteHeader();

@@ -142,7 +142,7 @@ void DrawPicture(SDL_Surface* window) {
 
 bool SameAsShown() {
     return Shown.Valid && Shown.Mode == VgaMode() &&
-           (VgaMode() != 0x13 ||
+           (VgaMode() != GraphicsMode13h ||
             (std::memcmp(Shown.VideoMemory, VgaVideoMemory(), sizeof Shown.VideoMemory) == 0 &&
              std::memcmp(Shown.Dac, VgaDac(), sizeof Shown.Dac) == 0));
 }
@@ -151,7 +151,7 @@ void Present() {
     if (SameAsShown()) return;
     SDL_Surface* window = SDL_GetWindowSurface(Window);
     if (!window) return;
-    if (VgaMode() == 0x13)
+    if (VgaMode() == GraphicsMode13h)
         DrawPicture(window);
     else
         SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));

@@ -121,6 +121,29 @@ TEST_F(ImageTest, DrawImageClipsOnEverySideAndHonoursTransparency) {
     EXPECT_EQ(dest.At(0, 2), 4);
 }
 
+TEST_F(ImageTest, DrawImageAtTheFarLeftOrTopDrawsOnlyWhatReachesIntoTheDestination) {
+    // -(-32768) does not fit 16 bits: the part cut off is counted in 32.
+    OwnedImage source(3, 2, {1, 2, 3, 4, 5, 6});
+    OwnedImage dest(4, 3);
+    std::memset(dest.Bytes.data(), 9, 12);
+    const std::vector<uint8_t> before(dest.Bytes.begin(), dest.Bytes.begin() + 12);
+    for (int16_t far : {int16_t{-32768}, int16_t{-32767}}) {
+        DrawImage(source.Picture, far, 0, dest.Picture);
+        DrawImage(source.Picture, 0, far, dest.Picture);
+        DrawImage(source.Picture, far, far, dest.Picture);
+        EXPECT_EQ(std::vector<uint8_t>(dest.Bytes.begin(), dest.Bytes.begin() + 12), before) << far;
+    }
+
+    // A source wider than 32768 columns still shows its part right of column 32768.
+    OwnedImage wide(32770, 1);
+    wide.Bytes[32768] = 7;
+    wide.Bytes[32769] = 8;
+    DrawImage(wide.Picture, -32768, 1, dest.Picture);
+    EXPECT_EQ(dest.At(0, 1), 7);
+    EXPECT_EQ(dest.At(1, 1), 8);
+    EXPECT_EQ(dest.At(2, 1), 9);
+}
+
 TEST_F(ImageTest, FillRectFillsTheIntersectionWithTheLowByte) {
     Screen = {320, 200, DosSegment(VideoSegment), 0};
     uint8_t* vram = Screen.Pixels.Base;

@@ -2,7 +2,7 @@
 
 #include <vector>
 #include "intro/driver.h"
-#include "picture/row_sink.h"
+#include "picture/decode_jpeg.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host.h"

@@ -6,7 +6,7 @@
 #include "intro/driver.h"
 #include "intro/presentation_sound.h"
 #include "intro/timeline.h"
-#include "picture/row_sink.h"
+#include "picture/decode_jpeg.h"
 #include "intro/command_line.h"
 #include "platform/dos_memory.h"
 #include "platform/host.h"
@@ -27,7 +27,7 @@ void PresentationTest::SetUp() {
     Rocker2 = Rocker2AtStart;
     Screen = Image{320, 200, DosSegment(VideoSegment), 0};
     SetUpSprites();
-    SetVideoMode(0x13);
+    SetVideoMode(GraphicsMode13h);
     TrailsMode = 0;
     FrameCount = 0;
     Flash = 0;

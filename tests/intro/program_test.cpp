@@ -1,19 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <thread>
 #include <filesystem>
-#include <fstream>
+#include <set>
+#include <thread>
 #include "tests/intro/show_trace.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
-std::map<std::string, std::string> Headless(std::map<std::string, std::string> more = {}) {
+ProgramSettings Headless(ProgramSettings more = {}) {
     more.try_emplace("RETRACE_BACKEND", "headless");
     return more;
 }
@@ -28,42 +28,28 @@ TEST(Program, BothBuildsEndOnEscWithCodeZeroAndNoOutput) {
 }
 
 TEST(Program, CapturesTheChosenFramesAsPictures) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("retrace-capture-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    ProgramRun run = RunProgram(INTRO_PATH, {},
-                                Headless({{"RETRACE_KEYS", "esc@12"}, {"RETRACE_CAPTURE", "3,9-10,500"},
-                                          {"RETRACE_CAPTURE_DIR", dir.string()}}));
-    EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    HeadlessRun run = RunHeadless(INTRO_PATH, {}, {{"RETRACE_KEYS", "esc@12"}}, "3,9-10,500", false);
+    EXPECT_EQ(run.Run.ExitCode, 0) << run.Run.Stderr;
     std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().filename());
-    std::sort(files.begin(), files.end());
+    for (const auto& [name, png] : run.Frames) files.push_back(name);
     EXPECT_EQ(files, (std::vector<std::string>{"frame-000003.png", "frame-000009.png", "frame-000010.png"}));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Program, TheUltraSoundBuildRunsTheSameWithAnyArgumentButTrails) {
     auto framesOf = [](const std::vector<std::string>& args) {
-        std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("retrace-args-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        ProgramRun run = RunProgram(INTRO_GUS_PATH, args,
-                                    Headless({{"RETRACE_KEYS", "esc@8"}, {"RETRACE_CAPTURE", "all"},
-                                              {"RETRACE_CAPTURE_DIR", dir.string()}}));
-        EXPECT_EQ(run.ExitCode, 0);
-        EXPECT_EQ(run.Stdout + run.Stderr, "");
-        std::map<std::string, std::string> frames;
-        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-            std::ifstream file(entry.path(), std::ios::binary);
-            frames[entry.path().filename()] = std::string(std::istreambuf_iterator<char>(file), {});
-        }
-        std::filesystem::remove_all(dir);
-        return frames;
+        HeadlessRun run = RunHeadless(INTRO_GUS_PATH, args, {{"RETRACE_KEYS", "esc@8"}}, "all", false);
+        EXPECT_EQ(run.Run.ExitCode, 0);
+        EXPECT_EQ(run.Run.Stdout + run.Run.Stderr, "");
+        return run.Frames;
     };
     auto plain = framesOf({});
-    EXPECT_FALSE(plain.empty());
-    EXPECT_EQ(framesOf({"setup"}), plain);
-    EXPECT_EQ(framesOf({"-x", "/?x"}), plain);
-    EXPECT_NE(framesOf({"/?"}), plain);  // trails: the turning, enlarged backdrop in every pass
+    ASSERT_EQ(plain.size(), 9u);
+    // Frames of one colour would compare equal whatever the arguments did.
+    RgbPicture last = DecodePng(plain.rbegin()->second);
+    EXPECT_GT(std::set<uint32_t>(last.Pixels.begin(), last.Pixels.end()).size(), 16u) << "no picture shown";
+    EXPECT_EQ(FramesThatDiffer(framesOf({"setup"}), plain), "");
+    EXPECT_EQ(FramesThatDiffer(framesOf({"-x", "/?x"}), plain), "");
+    EXPECT_NE(FramesThatDiffer(framesOf({"/?"}), plain), "");  // trails: the turning, enlarged backdrop in every pass
 }
 
 TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
@@ -73,7 +59,7 @@ TEST(Program, ABadSettingGetsOneLineAndCodeTwoBeforeAnythingStarts) {
     } cases[] = {{"RETRACE_BACKEND", "tty"},    {"RETRACE_SCALE", "0"},   {"RETRACE_SCALE", "3x"},
                  {"RETRACE_DOS_MEMORY", "9999"}, {"RETRACE_KEYS", "esc"}, {"RETRACE_CAPTURE", "x"}};
     for (const Case& c : cases) {
-        std::map<std::string, std::string> setting;
+        ProgramSettings setting;
         setting[c.Name] = c.Value;
         ProgramRun run = RunProgram(INTRO_PATH, {}, Headless(setting));
         EXPECT_EQ(run.ExitCode, 2) << c.Name << "=" << c.Value;
@@ -88,17 +74,12 @@ TEST(Program, CtrlCAndATerminationRequestEndItThroughTheCleanExitClosingSoundFir
         std::string trace = (std::filesystem::temp_directory_path() /
                              ("retrace-stop-" + std::to_string(getpid()) + ".txt")).string();
         // Without a card the background never moves, so the show waits for Esc.
-        std::string backend = "RETRACE_BACKEND=headless", cards = "RETRACE_CARDS=none", tracing = "RETRACE_TRACE=" + trace;
-        char* argv[] = {const_cast<char*>(INTRO_PATH), nullptr};
-        char* envp[] = {backend.data(), cards.data(), tracing.data(), nullptr};
-        pid_t pid;
-        ASSERT_EQ(posix_spawn(&pid, INTRO_PATH, nullptr, nullptr, argv, envp), 0);
+        RunningProgram intro(INTRO_PATH, {}, Headless({{"RETRACE_CARDS", "none"}, {"RETRACE_TRACE", trace}}));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        kill(pid, signal);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, without the clean-up";
-        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        kill(intro.Pid(), signal);
+        ProgramRun run = intro.Finish(10);
+        ASSERT_EQ(run.Signal, 0) << "ended by the signal itself, without the clean-up";
+        EXPECT_EQ(run.ExitCode, 128 + signal);
         ExpectSoundClosedAtExit(TakeTraceFile(trace), 128 + signal);
     }
 }

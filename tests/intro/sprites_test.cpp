@@ -4,19 +4,16 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <vector>
-#include <unistd.h>
 #include "assets/stored_assets.h"
 #include "graphics/image.h"
 #include "graphics/quad.h"
 #include "intro/driver.h"
 #include "picture/decode_jpeg.h"
-#include "picture/row_sink.h"
 #include "platform/dos_memory.h"
 #include "platform/host.h"
 #include "platform/video_bios.h"
-#include "tests/support/run_program.h"
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -49,7 +46,7 @@ protected:
         FrameCount = 0;
         Screen = Image{320, 200, DosSegment(VideoSegment), 0};
         SetUpSprites();
-        SetVideoMode(0x13);
+        SetVideoMode(GraphicsMode13h);
     }
 };
 
@@ -270,19 +267,13 @@ TEST_F(SpritesTest, DrawPairDrawsTheBackdropThenTheFigurePlacedOnIt) {
 // so no frame is ever shown.
 TEST(SpritesProgram, AFailedPictureAllocationEndsWithCodeZeroBeforeTheModeChange) {
     for (const char* kilobytes : {"103", "128"}) {  // the backdrop, then the figure
-        std::filesystem::path dir =
-            std::filesystem::temp_directory_path() / ("retrace-sprites-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        ProgramRun run = RunProgram(INTRO_PATH, {},
-                                    {{"RETRACE_BACKEND", "headless"}, {"RETRACE_CARDS", "none"}, {"RETRACE_DOS_MEMORY", kilobytes},
-                                     {"RETRACE_KEYS", "esc@5"}, {"RETRACE_CAPTURE", "all"},
-                                     {"RETRACE_CAPTURE_DIR", dir.string()}});
-        EXPECT_EQ(run.ExitCode, 0) << kilobytes;
-        EXPECT_EQ(run.Stdout, "") << kilobytes;
-        EXPECT_EQ(run.Stderr, "") << kilobytes;
-        bool framesShown = std::filesystem::exists(dir) && !std::filesystem::is_empty(dir);
-        EXPECT_FALSE(framesShown) << kilobytes;
-        std::filesystem::remove_all(dir);
+        HeadlessRun run = RunHeadless(INTRO_PATH, {},
+                                      {{"RETRACE_CARDS", "none"}, {"RETRACE_DOS_MEMORY", kilobytes}, {"RETRACE_KEYS", "esc@5"}},
+                                      "all", false);
+        EXPECT_EQ(run.Run.ExitCode, 0) << kilobytes;
+        EXPECT_EQ(run.Run.Stdout, "") << kilobytes;
+        EXPECT_EQ(run.Run.Stderr, "") << kilobytes;
+        EXPECT_TRUE(run.Frames.empty()) << kilobytes;
     }
 }
 

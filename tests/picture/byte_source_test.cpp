@@ -1,7 +1,7 @@
-#include "picture/byte_source.h"
-#include "picture/huffman_decoding.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/row_sink.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/huffman_decoding.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/row_sink.h"
 #include "picture_test_support.h"
 
 namespace {

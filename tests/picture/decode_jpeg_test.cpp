@@ -1,11 +1,11 @@
 #include <cstring>
 #include <string>
 
-#include "picture/byte_source.h"
 #include "picture/decode_jpeg.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/row_sink.h"
-#include "picture/stream_refusal.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/row_sink.h"
+#include "picture/internal/stream_refusal.h"
 #include "picture_test_support.h"
 
 namespace {
@@ -129,6 +129,37 @@ TEST_F(DecodeJpegTest, SuccessiveDecodesAreIndependentOfEachOther) {
     Bytes first = PixelsOf(*Decode(a));
     Decode(b);
     EXPECT_EQ(PixelsOf(*Decode(a)), first);
+}
+
+// One row of blocks: the first DC +3 (grey 152), the middle ones +0, the last -3 (grey
+// 128). DC codes "0" (size 0) and "10" (size 2), AC "0" (EOB), quantiser 64.
+Bytes RowOfBlocks(uint16_t width) {
+    SmallStream s;
+    s.Tables = Join({Segment(0xDB, QuantTablePayload(0x00, 64)), Segment(0xC4, HuffTablePayload(0x00, {1, 1}, {0, 2})),
+                     Segment(0xC4, HuffTablePayload(0x10, {1}, {0x00}))});
+    s.Frame = Segment(0xC0, FramePayload(width, 1));
+    std::string bits = "10110";
+    for (int m = 1; m < (width + 7) / 8 - 1; ++m) bits += "00";
+    bits += "10000";
+    bits.append((8 - bits.size() % 8) % 8, '1');
+    s.Data.clear();
+    for (size_t i = 0; i < bits.size(); i += 8) s.Data.push_back(static_cast<uint8_t>(std::stoi(bits.substr(i, 8), nullptr, 2)));
+    return s.Build();
+}
+
+TEST_F(DecodeJpegTest, TheWidestPictureFillsTheBlockRowBufferAndAWiderOneIsRefused) {
+    Bytes widest = RowOfBlocks(8192);  // 1024 blocks of 64 bytes: the whole buffer
+    Bytes pixels;
+    ASSERT_EQ(RefusalOf([&] { pixels = PixelsOf(*Decode(widest)); }), nullptr);
+    Bytes expected(8192, 152);
+    std::fill(expected.end() - 8, expected.end(), 128);
+    EXPECT_EQ(pixels, expected);
+
+    // One block more would land on the first one.
+    for (uint16_t width : std::initializer_list<uint16_t>{8193, 8200, 65535}) {
+        Bytes wider = RowOfBlocks(width);
+        EXPECT_STREQ(RefusalOf([&] { Decode(wider); }), "picture wider than the block row buffer holds") << width;
+    }
 }
 
 using DecodeJpegDeathTest = DecodeJpegTest;

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "picture/decoding_tables.h"
+#include "picture/internal/decoding_tables.h"
 #include "picture_test_support.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "picture/byte_source.h"
-#include "picture/decoding_tables.h"
-#include "picture/huffman_decoding.h"
-#include "picture/jpeg_decoder.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/decoding_tables.h"
+#include "picture/internal/huffman_decoding.h"
+#include "picture/internal/jpeg_decoder.h"
 #include "picture_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "picture/inverse_dct.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/row_sink.h"
+#include "picture/internal/inverse_dct.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/row_sink.h"
 #include "picture_test_support.h"
 
 namespace {

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "picture/byte_source.h"
 #include "picture/decode_jpeg.h"
-#include "picture/huffman_decoding.h"
-#include "picture/row_sink.h"
-#include "picture/stream_refusal.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/huffman_decoding.h"
+#include "picture/internal/row_sink.h"
+#include "picture/internal/stream_refusal.h"
 #include "platform/host.h"
 
 // Outside RefusalOf a refusal would end the test process with code 0, as if all went

@@ -1,10 +1,10 @@
 #include <functional>
 
-#include "picture/byte_source.h"
 #include "picture/decode_jpeg.h"
-#include "picture/jpeg_decoder.h"
-#include "picture/stream_parsing.h"
-#include "picture/stream_refusal.h"
+#include "picture/internal/byte_source.h"
+#include "picture/internal/jpeg_decoder.h"
+#include "picture/internal/stream_parsing.h"
+#include "picture/internal/stream_refusal.h"
 #include "picture_test_support.h"
 
 namespace {

@@ -48,4 +48,19 @@ TEST_F(RetraceTest, DacIndexStepsAfterTheThirdWrite) {
     EXPECT_EQ(VgaDac()[0].Blue, 70 & 63);
 }
 
+TEST_F(RetraceTest, TheSystemBoardsPortsStayWhenTheCardsAreTakenOff) {
+    InstallPortHandler(0x220, 0x10, [](uint16_t) -> uint8_t { return 0x5A; }, nullptr);
+    uint8_t cardPort = ReadPort(0x22A);
+    RemovePortHandlers();
+    EXPECT_EQ(cardPort, 0x5A);
+    EXPECT_EQ(ReadPort(0x22A), 0xFF);  // nothing answers there now
+
+    WritePort(0x3C8, 9);
+    for (uint8_t v : {11, 22, 33}) WritePort(0x3C9, v);
+    EXPECT_EQ(VgaDac()[9].Green, 22);
+    ClockWaitUntil(VgaRetraceStart(1) - 5000);
+    EXPECT_EQ(ReadPort(0x3DA), 8);
+    EXPECT_EQ(ReadPort(0x60), 0);
+}
+
 }  // namespace

@@ -1,6 +1,15 @@
 // The kit's devices in real time: the timer handler on its thread, the card on the host's audio.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cstdio>
 #include "platform/window/window_audio.h"
 #include "tests/soundkit/kit_fixture.h"
+
+extern char** environ;
 
 namespace {
 
@@ -11,24 +20,38 @@ double AllowedDriftSeconds(uint32_t outputRate) {
     return (AudioOutputOnHostDevice() ? 3.0 : 1.0) * AudioOutputChunkFrames() / outputRate + 0.050;
 }
 
+// A 60000-byte loop started at 11025 bytes a second with the timer polling; gives
+// the clock at the start and the output frame it lands on.
+class RealTimeKit : public KitTest {
+protected:
+    Nanoseconds StartPlaying(SoundDevice* d, uint64_t* startFrame);
+};
+
+Nanoseconds RealTimeKit::StartPlaying(SoundDevice* d, uint64_t* startFrame) {
+    uint16_t found, flag;
+    d->DeviceDetect(&found);
+    Prepare(d, 0, 60000, 0, 60000);
+    // Nothing mixed ahead yet: the start lands on the next frame the card takes.
+    *startFrame = AudioOutputTakenFrames();
+    const Nanoseconds start = ClockNow();
+    EXPECT_EQ(d->DeviceStartSound(0, 11025), 0);
+    d->DevicePoll(&flag);
+    TimerHook();
+    TimerStartDevice(d);
+    return start;
+}
+
 // The position is the one being heard (the output's frames heard, not those mixed),
 // exactly; and what is heard keeps to the clock within the drift above.
-TEST_F(KitTest, RealTimePositionsFollowWhatIsHeard) {
+TEST_F(RealTimeKit, PositionsFollowWhatIsHeard) {
     for (uint16_t n : {Gus, Sb}) {
         PowerUp("gus,pas,wss,sb", false);
         SoundDevice* d = KitDevices[n];
         SCOPED_TRACE(d->CardTypeNames[0]);
-        uint16_t found, position, flag;
-        d->DeviceDetect(&found);
-        Prepare(d, 0, 60000, 0, 60000);
+        uint16_t position;
+        uint64_t startFrame;
+        const Nanoseconds start = StartPlaying(d, &startFrame);
         const uint32_t outputRate = AudioOutputRate();
-        // Nothing mixed ahead yet: the start lands on the next frame the card takes.
-        const uint64_t startFrame = AudioOutputTakenFrames();
-        const Nanoseconds start = ClockNow();
-        ASSERT_EQ(d->DeviceStartSound(0, 11025), 0);
-        d->DevicePoll(&flag);
-        TimerHook();
-        TimerStartDevice(d);
         for (int i = 1; i <= 5; ++i) {
             ClockWaitUntil(start + i * 90000000LL);
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
@@ -70,7 +93,9 @@ TEST_F(KitTest, ASoundStartedAgainIsHeardFromItsStart) {
         for (int i = 0; i < 20; ++i) {
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
             double since = static_cast<double>(ClockNow() - restart) / 1e9;
-            EXPECT_LE(position, 11025 * (since + 0.005)) << "after " << since << " s";
+            // The disk driver takes sound about 13 % faster than it plays, and what is
+            // heard follows what it takes; the stopped sound stood near 4400.
+            EXPECT_LE(position, 11025 * (1.2 * since + 0.005)) << "after " << since << " s";
             ClockWaitUntil(ClockNow() + 2000000);
         }
         EXPECT_TRUE(AudioOutputOnHostDevice());
@@ -84,9 +109,112 @@ TEST_F(KitTest, ASoundStartedAgainIsHeardFromItsStart) {
     unsetenv("SDL_DISKAUDIOFILE");
 }
 
+// A private PulseAudio server with a null sink, for as long as the object lives.
+class NullSinkServer {
+public:
+    NullSinkServer() {
+        std::string dir = ::testing::TempDir() + "retrace-pulse-" + std::to_string(getpid());
+        Socket = dir + "/native";
+        std::string home = "HOME=" + dir, runtime = "XDG_RUNTIME_DIR=" + dir;
+        mkdir(dir.c_str(), 0700);
+        std::string sink = "module-null-sink sink_name=retrace";
+        std::string native = "module-native-protocol-unix auth-anonymous=1 socket=" + Socket;
+        const char* argv[] = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
+                              "-L", sink.c_str(), "-L", native.c_str(), nullptr};
+        std::vector<char*> env;
+        for (char** e = environ; *e; ++e) env.push_back(*e);
+        env.push_back(home.data());
+        env.push_back(runtime.data());
+        env.push_back(nullptr);
+        // Its own process, ended with the test's even when the test dies first, and
+        // quiet: it must not hold the test's output open.
+        Pid = fork();
+        if (Pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execvpe("pulseaudio", const_cast<char**>(argv), env.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 100 && Pid > 0 && access(Socket.c_str(), F_OK) != 0; ++i) usleep(20000);
+    }
+    ~NullSinkServer() {
+        if (Pid > 0) {
+            kill(Pid, SIGTERM);
+            waitpid(Pid, nullptr, 0);
+        }
+    }
+    bool Running() const { return Pid > 0 && access(Socket.c_str(), F_OK) == 0; }
+    std::string Socket;
+
+private:
+    pid_t Pid = -1;
+};
+
+// The host's audio path, as SDL drives it: what it holds is measured as it fills, and
+// the position is what the path has let out, whatever pace the device keeps. SDL's
+// disk driver sleeps whole milliseconds per chunk, so it takes sound faster than it
+// plays; positions then run ahead of the clock with it.
+TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
+    WindowAudioInstall();
+    NullSinkServer pulse;
+    const std::string disk = ::testing::TempDir() + "retrace-disk-audio-" + std::to_string(getpid()) + ".raw";
+    const struct {
+        const char* Driver;
+        bool Available;
+    } drivers[] = {{"disk", true}, {"pulseaudio", pulse.Running()}};
+    for (const auto& driver : drivers) {
+        SCOPED_TRACE(driver.Driver);
+        if (!driver.Available) {
+            RecordProperty(std::string(driver.Driver) + "Skipped", "no server");
+            continue;
+        }
+        setenv("SDL_AUDIODRIVER", driver.Driver, 1);
+        setenv("SDL_DISKAUDIOFILE", disk.c_str(), 1);
+        setenv("PULSE_SERVER", ("unix:" + pulse.Socket).c_str(), 1);
+        PowerUp("gus,pas,wss,sb", false);
+        SoundDevice* d = KitDevices[Sb];
+        uint16_t position;
+        uint64_t startFrame;
+        const Nanoseconds start = StartPlaying(d, &startFrame);
+        ASSERT_TRUE(AudioOutputOnHostDevice());
+        const uint32_t outputRate = AudioOutputRate();
+        uint64_t heard = 0, taken = 0;
+        for (int i = 1; i <= 15; ++i) {
+            ClockWaitUntil(start + i * 100000000LL);
+            ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
+            heard = AudioOutputHeardFrames();
+            taken = AudioOutputTakenFrames();
+            EXPECT_LE(heard, taken);
+            EXPECT_LE(taken - heard, AudioOutputHostHeldFrames());
+            if (heard >= startFrame) {
+                EXPECT_NEAR(position, static_cast<double>(heard - startFrame) * 11025 / outputRate, 11025 * 0.0015);
+            }
+        }
+        const double seconds = static_cast<double>(ClockNow() - start) / 1e9;
+        const double heldMs = 1000.0 * static_cast<double>(AudioOutputHostHeldFrames()) / outputRate;
+        const double aheadMs = 1000.0 * (static_cast<double>(heard - startFrame) / outputRate - seconds);
+        RecordProperty(std::string(driver.Driver) + "HeldMs", std::to_string(heldMs));
+        RecordProperty(std::string(driver.Driver) + "HeardAheadOfClockMs", std::to_string(aheadMs));
+        if (std::string(driver.Driver) == "disk") {
+            EXPECT_GT(aheadMs, 50.0) << "the disk driver drains fast";
+        }
+        TimerStopDevice();
+        TimerUnhook();
+        d->DeviceClose();
+        SoundCardsShutdown();
+    }
+    AudioOutputSetHostDevice(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("PULSE_SERVER");
+    std::remove(disk.c_str());
+}
+
 // The timer handler polls on its own thread while the main program works the
 // channels; neither waits for ever nor sees a half-changed device.
-TEST_F(KitTest, HandlerAndMainProgramShareTheDevice) {
+TEST_F(RealTimeKit, HandlerAndMainProgramShareTheDevice) {
     for (uint16_t n : {Gus, Wss}) {
         PowerUp("gus,pas,wss,sb", false);
         SoundDevice* d = KitDevices[n];

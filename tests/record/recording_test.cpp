@@ -312,28 +312,6 @@ TEST_F(RecordingTest, WithoutFfmpegTheFramesAndTheSoundAreStillWritten) {
     EXPECT_EQ(frames.back(), "frame-000039.png");
 }
 
-// Starts the intro headless with extra settings in place of the same names in our
-// environment, its stderr into a file.
-pid_t StartIntro(const std::vector<std::string>& settings, const fs::path& errors) {
-    std::vector<std::string> strings = {"RETRACE_BACKEND=headless"};
-    strings.insert(strings.end(), settings.begin(), settings.end());
-    auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
-    std::vector<char*> envp;
-    for (char** e = environ; *e; ++e)
-        if (std::none_of(strings.begin(), strings.end(), [&](const std::string& s) { return nameOf(s) == nameOf(*e); }))
-            envp.push_back(*e);
-    for (std::string& s : strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(INTRO_PATH), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, INTRO_PATH, &actions, nullptr, argv, envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
 bool WaitFor(const fs::path& path) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(path) && std::chrono::steady_clock::now() < end)
@@ -341,25 +319,19 @@ bool WaitFor(const fs::path& path) {
     return fs::exists(path);
 }
 
-// Ctrl+C, then the exit code.
-int Interrupt(pid_t pid) {
-    kill(pid, SIGINT);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST_F(RecordingTest, CtrlCMidWayLeavesNoVideoAndNoFfmpeg) {
-    fs::path video = Dir / "long.mp4", errors = Dir / "stderr.txt";
-    pid_t pid = StartIntro({"RETRACE_VIDEO=" + video.string(), "RETRACE_VIDEO_CODEC=lossless"}, errors);
-    ASSERT_GT(pid, 0);
+    fs::path video = Dir / "long.mp4";
+    RunningProgram intro(INTRO_PATH, {},
+                         {{"RETRACE_BACKEND", "headless"}, {"RETRACE_VIDEO", video}, {"RETRACE_VIDEO_CODEC", "lossless"}});
     // A few seconds into the recording, mid-way through the whole show.
     ASSERT_TRUE(WaitFor(video.string() + ".part"));
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_EQ(Interrupt(pid), 130);
-    EXPECT_EQ(Contents(errors), "retrace: recording stopped; " + video.string() + " not written\n");
+    kill(intro.Pid(), SIGINT);
+    ProgramRun run = intro.Finish(60);
+    EXPECT_EQ(run.ExitCode, 130);
+    EXPECT_EQ(run.Stderr, "retrace: recording stopped; " + video.string() + " not written\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(Names(Dir), std::vector<std::string>{"stderr.txt"}) << "and no ffmpeg left to write it";
+    EXPECT_TRUE(Names(Dir).empty()) << "and no ffmpeg left to write it";
 }
 
 TEST_F(RecordingTest, CtrlCWhileFfmpegFinishesLeavesNoVideoAndNoZeroExit) {
@@ -367,13 +339,15 @@ TEST_F(RecordingTest, CtrlCWhileFfmpegFinishesLeavesNoVideoAndNoZeroExit) {
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     fs::path slow = FakeFfmpeg(Dir / "slow", "cat <&3 >/dev/null & cat <&4 >/dev/null; wait; touch '" +
                                                  (Dir / "inputs-ended").string() + "'; sleep 20");
-    fs::path video = Dir / "short.mp4", errors = Dir / "stderr.txt";
-    pid_t pid = StartIntro({"PATH=" + slow.string() + ":" + path, "RETRACE_VIDEO=" + video.string(),
-                            "RETRACE_VIDEO_TO=100"}, errors);
-    ASSERT_GT(pid, 0);
+    fs::path video = Dir / "short.mp4";
+    RunningProgram intro(INTRO_PATH, {},
+                         {{"RETRACE_BACKEND", "headless"}, {"PATH", slow.string() + ":" + path},
+                          {"RETRACE_VIDEO", video}, {"RETRACE_VIDEO_TO", "100"}});
     ASSERT_TRUE(WaitFor(Dir / "inputs-ended"));
-    EXPECT_EQ(Interrupt(pid), 130) << "the run had ended with 0, the recording had not";
-    EXPECT_EQ(Contents(errors), "retrace: recording stopped; " + video.string() + " not written\n");
+    kill(intro.Pid(), SIGINT);
+    ProgramRun run = intro.Finish(60);
+    EXPECT_EQ(run.ExitCode, 130) << "the run had ended with 0, the recording had not";
+    EXPECT_EQ(run.Stderr, "retrace: recording stopped; " + video.string() + " not written\n");
     EXPECT_FALSE(fs::exists(video));
     EXPECT_FALSE(fs::exists(video.string() + ".part"));
 }

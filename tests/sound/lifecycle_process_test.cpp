@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "tests/sound/probe_runner.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -11,15 +11,20 @@ using Words = std::vector<std::string>;
 struct Scenario {
     const char* Name;
     Words Args;
-    Words Settings;
+    ProgramSettings Settings;
     std::string Out;  // the whole standard output
 };
 
+ProgramRun RunProbe(const std::string& probe, const Words& args, ProgramSettings settings = {}) {
+    settings.emplace("RETRACE_BACKEND", "headless");
+    return RunProgram(probe, args, settings);
+}
+
 void ExpectRuns(const std::string& probe, const std::vector<Scenario>& scenarios) {
     for (const Scenario& s : scenarios) {
-        ProbeRun run = RunProbe(probe, s.Args, s.Settings);
-        EXPECT_EQ(run.Code, 0) << s.Name;
-        EXPECT_EQ(run.Out, s.Out) << s.Name;
+        ProgramRun run = RunProbe(probe, s.Args, s.Settings);
+        EXPECT_EQ(run.ExitCode, 0) << s.Name;
+        EXPECT_EQ(run.Stdout, s.Out) << s.Name;
     }
 }
 
@@ -30,7 +35,7 @@ TEST(SoundLifecycle, ClosingIsSafeInAnyStateAndInitMayRunAgain) {
     ExpectRuns(SOUND_PROBE, {
         {"close before init and twice", {"close-twice"}, {},
          "closed twice before init\nclosed twice after init\n" + Finished},
-        {"init twice, then again after close", {"init-twice"}, {"RETRACE_CARDS=none"},
+        {"init twice, then again after close", {"init-twice"}, {{"RETRACE_CARDS", "none"}},
          "second init kept\nrecord again device 4 port 0 irq 0 dma 0 type 1\n" + Finished},
     });
 }
@@ -58,19 +63,22 @@ TEST(SoundLifecycle, AFailureWhileClosingStillHandsTheTimerBack) {
 }
 
 // The Sound Blaster as DOS describes it; the emulated one sits at 220h.
-const std::string Blaster = "BLASTER=A220 I7 D3 T4";
+const ProgramSettings::value_type Blaster{"BLASTER", "A220 I7 D3 T4"};
 
 TEST(SoundLifecycle, TheDeviceComesFromDetectionOrTheConfiguration) {
     ExpectRuns(SOUND_PROBE, {
         {"detection takes the first card present", {"init"}, {},
          "record after device 0 port 240 irq 5 dma 3 type 1\nrecord closed none\n" + Finished},
-        {"detection settles on No Sound", {"init"}, {"RETRACE_CARDS=none"},
+        {"detection settles on No Sound", {"init"}, {{"RETRACE_CARDS", "none"}},
          "record after device 4 port 0 irq 0 dma 0 type 1\nrecord closed none\n" + Finished},
-        {"detection reads the environment", {"init"}, {"RETRACE_CARDS=sb", Blaster},
+        {"detection reads the environment", {"init"}, {{"RETRACE_CARDS", "sb"}, Blaster},
          "record after device 3 port 220 irq 7 dma 3 type 5\nrecord closed none\n" + Finished},
         {"a forced card type wins over detection", {"init", "device=3", "type=2"}, {Blaster},
          "record before device 3 port 220 irq 5 dma 1 type 1\n"
          "record after device 3 port 220 irq 7 dma 3 type 2\nrecord closed none\n" + Finished},
+        {"a forced type beyond the card's list stays", {"init", "device=2", "type=2"}, {},
+         "record before device 2 port 530 irq 9 dma 3 type 1\n"
+         "record after device 2 port 530 irq 9 dma 3 type 2\nrecord closed none\n" + Finished},
         {"port, IRQ and DMA given", {"init", "device=3", "port=0x220", "irq=10", "dma=0"}, {Blaster},
          "record before device 3 port 220 irq 5 dma 1 type 1\n"
          "record after device 3 port 220 irq 10 dma 0 type 1\nrecord closed none\n" + Finished},
@@ -78,6 +86,26 @@ TEST(SoundLifecycle, TheDeviceComesFromDetectionOrTheConfiguration) {
          "record before device 3 port 220 irq 5 dma 1 type 1\nSound Device hardware failure\n" + Ended},
         {"a device number naming no record", {"init", "device=5"}, {},
          "Sound Device hardware failure\n" + Ended},
+    });
+}
+
+// On DOS the variables told where the user had set the jumpers: the PC puts its
+// cards there, when the value is well-formed and names a port the card can take.
+TEST(SoundLifecycle, TheCardsSitWhereTheirVariablesPutThem) {
+    ExpectRuns(SOUND_PROBE, {
+        {"the UltraSound at 250h", {"init"}, {{"ULTRASND", "250,3,3,5,5"}},
+         "record after device 0 port 250 irq 5 dma 3 type 1\nrecord closed none\n" + Finished},
+        {"and it plays there", {"play"}, {{"RETRACE_CARDS", "gus"}, {"ULTRASND", "250,3,3,5,5"}},
+         "position moves\n" + Finished},
+        {"the Sound Blaster at 240h", {"init"}, {{"RETRACE_CARDS", "sb"}, {"BLASTER", "A240 I7 D3 T6"}},
+         "record after device 3 port 240 irq 7 dma 3 type 5\nrecord closed none\n" + Finished},
+        {"a malformed value: not found", {"init"}, {{"ULTRASND", "250,3,3,5"}},
+         "record after device 1 port 388 irq 15 dma 5 type 3\nrecord closed none\n" + Finished},
+        {"a port no jumper gives: not found", {"init"}, {{"RETRACE_CARDS", "gus,wss"}, {"ULTRASND", "280,3,3,5,5"}},
+         "record after device 2 port 530 irq 9 dma 3 type 1\nrecord closed none\n" + Finished},
+    });
+    ExpectRuns(SOUND_PROBE_GUS, {
+        {"the UltraSound alone at 260h", {"play"}, {{"ULTRASND", "260,1,1,7,7"}}, "position moves\n" + Finished},
     });
 }
 
@@ -91,27 +119,27 @@ std::string RecordLine(const std::string& out, const std::string& label) {
 }
 
 TEST(SoundLifecycle, AGivenPortSkipsDetectionAndKeepsTheRecordsIrqAndDma) {
-    ProbeRun run = RunProbe(SOUND_PROBE, {"init", "device=3", "port=0x220"}, {Blaster});
-    EXPECT_EQ(run.Code, 0);
+    ProgramRun run = RunProbe(SOUND_PROBE, {"init", "device=3", "port=0x220"}, {Blaster});
+    EXPECT_EQ(run.ExitCode, 0);
     // Detection would have read IRQ 7 and DMA 3 from the environment.
-    EXPECT_EQ(RecordLine(run.Out, "after"), RecordLine(run.Out, "before"));
-    EXPECT_EQ(RecordLine(run.Out, "after").find("irq 7"), std::string::npos);
+    EXPECT_EQ(RecordLine(run.Stdout, "after"), RecordLine(run.Stdout, "before"));
+    EXPECT_EQ(RecordLine(run.Stdout, "after").find("irq 7"), std::string::npos);
 }
 
 TEST(SoundLifecycle, ThePlayPositionMovesOnEveryCardAndStaysWithNoSound) {
     for (const char* card : {"gus", "pas", "wss", "sb"}) {
-        ProbeRun run = RunProbe(SOUND_PROBE, {"play"}, {std::string("RETRACE_CARDS=") + card});
-        EXPECT_EQ(run.Out, "position moves\n" + Finished) << card;
+        ProgramRun run = RunProbe(SOUND_PROBE, {"play"}, {{"RETRACE_CARDS", card}});
+        EXPECT_EQ(run.Stdout, "position moves\n" + Finished) << card;
     }
-    ProbeRun silent = RunProbe(SOUND_PROBE, {"play"}, {"RETRACE_CARDS=none"});
-    EXPECT_EQ(silent.Out, "position stays\n" + Finished);
+    ProgramRun silent = RunProbe(SOUND_PROBE, {"play"}, {{"RETRACE_CARDS", "none"}});
+    EXPECT_EQ(silent.Stdout, "position stays\n" + Finished);
 }
 
 TEST(SoundLifecycleUltraSound, TheUltraSoundIsTheOnlyDevice) {
     ExpectRuns(SOUND_PROBE_GUS, {
         {"present", {"init"}, {},
          "record after device 0 port 240 irq 5 dma 3 type 1\nrecord closed none\n" + Finished},
-        {"not installed", {"init"}, {"RETRACE_CARDS=sb,pas,wss"}, "midas error 21\n" + Ended},
+        {"not installed", {"init"}, {{"RETRACE_CARDS", "sb,pas,wss"}}, "midas error 21\n" + Ended},
         {"plays", {"play"}, {}, "position moves\n" + Finished},
     });
 }

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     }
     AtDosExit(PrintExitState);
     // Graphics mode, so that an error's return to text mode shows.
-    SetVideoMode(0x13);
+    SetVideoMode(GraphicsMode13h);
     if (argc < 2) DosExit(1);
     const char* scenario = argv[1];
     int16_t argument = argc > 2 ? Number(argv[2]) : 0;

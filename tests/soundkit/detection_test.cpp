@@ -122,6 +122,33 @@ TEST_F(KitTest, BlasterIsReadAsOnDos) {
     EXPECT_EQ(KitDevices[Sb]->Dma, 3);
 }
 
+TEST_F(KitTest, TheCardsSitWhereTheirVariablesPutThem) {
+    const struct {
+        const char* UltraSnd;
+        const char* Blaster;
+        uint16_t GusPort, SbPort;  // 0: not found
+    } cases[] = {
+        {"210,1,1,7,11", "A260 I7 D3", 0x210, 0x260}, {"250,3,3,5,5", "A210 I5 D1", 0x250, 0x210},
+        {"260,3,3,5,5", "A250 I5 D1 T6", 0x260, 0x250}, {"280,3,3,5,5", "A280 I5 D1", 0, 0},
+        {"245,3,3,5,5", "A225 I5 D1", 0, 0},           {"250,3,3,5", "A250 I5", 0, 0},
+        {"250,3,3,5,5 ", "A250 I5 D1 X", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.UltraSnd << " / " << c.Blaster);
+        PowerUp("gus,sb", true, nullptr, c.UltraSnd, c.Blaster);
+        for (uint16_t n : {Gus, Sb}) {
+            uint16_t found = 7;
+            ASSERT_EQ(KitDevices[n]->DeviceDetect(&found), 0);
+            uint16_t want = n == Gus ? c.GusPort : c.SbPort;
+            EXPECT_EQ(found, want ? 1 : 0) << n;
+            if (!want) continue;
+            EXPECT_EQ(KitDevices[n]->Port, want);
+            EXPECT_EQ(KitDevices[n]->DeviceInit(44100, 0), 0);
+            EXPECT_EQ(KitDevices[n]->DeviceClose(), 0);
+        }
+    }
+}
+
 TEST_F(KitTest, TypicalVariablesComeOnlyWithTheirCards) {
     PowerUp("pas,wss", true);
     uint16_t found = 7;

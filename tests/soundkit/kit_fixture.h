@@ -17,9 +17,11 @@ class KitTest : public ::testing::Test {
 protected:
     void SetUp() override { PowerUp("gus,pas,wss,sb", true); }
 
-    void PowerUp(const char* cards, bool virtualTime, const char* wav = nullptr) {
-        unsetenv("ULTRASND");
-        unsetenv("BLASTER");
+    // ULTRASND and BLASTER as the host sets them when the PC powers up (nullptr: unset).
+    void PowerUp(const char* cards, bool virtualTime, const char* wav = nullptr, const char* ultraSnd = nullptr,
+                 const char* blaster = nullptr) {
+        ultraSnd ? setenv("ULTRASND", ultraSnd, 1) : unsetenv("ULTRASND");
+        blaster ? setenv("BLASTER", blaster, 1) : unsetenv("BLASTER");
         PlatformReset(virtualTime, 448);
         std::string error;
         ASSERT_TRUE(SoundCardsConfigure(cards, wav, virtualTime, &error)) << error;

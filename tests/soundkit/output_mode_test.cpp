@@ -1,27 +1,11 @@
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <unistd.h>
+#include <string>
 #include "kit_fixture.h"
+#include "wav_reading.h"
 
 namespace {
-
-struct Wav {
-    uint32_t Rate = 0;
-    std::vector<int16_t> Left, Right;
-};
-
-Wav ReadWav(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    Wav w;
-    if (b.size() < 44) return w;
-    w.Rate = b[24] | b[25] << 8 | b[26] << 16 | static_cast<uint32_t>(b[27]) << 24;
-    for (size_t i = 44; i + 3 < b.size(); i += 4) {
-        w.Left.push_back(static_cast<int16_t>(b[i] | b[i + 1] << 8));
-        w.Right.push_back(static_cast<int16_t>(b[i + 2] | b[i + 3] << 8));
-    }
-    return w;
-}
 
 class OutputModes : public KitTest {
 protected:
@@ -53,7 +37,7 @@ protected:
         std::remove(Path.c_str());
     }
 
-    std::string Path = ::testing::TempDir() + "soundkit_output_mode.wav";
+    std::string Path = ::testing::TempDir() + "soundkit_output_mode_" + std::to_string(getpid()) + ".wav";
 };
 
 TEST_F(OutputModes, EightBitSoundsEightBitAndMonoIsMono) {
@@ -79,6 +63,43 @@ TEST_F(OutputModes, EightBitSoundsEightBitAndMonoIsMono) {
         EXPECT_EQ(lowBits, !c.EightBit);
         EXPECT_EQ(sides, !c.Mono);  // panned left: only stereo tells the sides apart
     }
+}
+
+// A recording's sound keeps the length of its picture: silence while no card plays
+// (No Sound all along, or a card before it starts and after it stops).
+TEST_F(OutputModes, TheWavIsAsLongAsTheRun) {
+    PowerUp("gus,pas,wss,sb", true, Path.c_str());
+    SoundDevice* none = KitDevices[NoSound];
+    ASSERT_EQ(none->DeviceInit(44100, 0), 0);
+    ClockWaitUntil(1500000000);
+    none->DeviceClose();
+    SoundCardsShutdown();
+    Wav silent = ReadWav(Path);
+    EXPECT_EQ(silent.Rate, 44100u);
+    ASSERT_EQ(silent.Left.size(), 66150u);
+    EXPECT_EQ(std::count(silent.Left.begin(), silent.Left.end(), 0), 66150);
+
+    PowerUp("gus,pas,wss,sb", true, Path.c_str());
+    SoundDevice* d = KitDevices[Wss];
+    uint16_t found, flag;
+    d->DeviceDetect(&found);
+    ClockWaitUntil(500000000);
+    Prepare(d, OutputStereo | Output16Bit, 22117, 0, 22117);
+    d->DeviceStartSound(0, 11000);
+    d->DevicePoll(&flag);
+    TimerHook();
+    TimerStartDevice(d);
+    ClockWaitUntil(1000000000);
+    TimerStopDevice();
+    TimerUnhook();
+    d->DeviceClose();
+    ClockWaitUntil(1500000000);
+    SoundCardsShutdown();
+    Wav w = ReadWav(Path);
+    ASSERT_EQ(w.Left.size(), 66150u);
+    EXPECT_EQ(std::count(w.Left.begin(), w.Left.begin() + 22050, 0), 22050);
+    EXPECT_LT(std::count(w.Left.begin() + 22050, w.Left.begin() + 44100, 0), 1000);
+    EXPECT_EQ(std::count(w.Left.begin() + 44100, w.Left.end(), 0), 22050);
 }
 
 TEST_F(KitTest, CardsPlayAtTheRatesTheyCan) {

@@ -1,61 +1,115 @@
 #include "tests/support/run_program.h"
 
-#include <fcntl.h>
-#include <poll.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <chrono>
-#include <cstdlib>
 
-ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& environment, int timeoutSeconds) {
-    ProgramRun run;
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return run;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        close(out[0]);
-        close(err[0]);
-        for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> argv{const_cast<char*>(path.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+bool HostSetting(const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('='));
+    return name.rfind("RETRACE_", 0) == 0 || name == "ULTRASND" || name == "BLASTER";
+}
+
+std::vector<std::string> EnvironmentWith(const ProgramSettings& settings) {
+    std::vector<std::string> result;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        if (!HostSetting(entry) && !settings.count(entry.substr(0, entry.find('=')))) result.push_back(entry);
     }
-    close(out[1]);
-    close(err[1]);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-        int left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-        if (left <= 0) {
-            kill(pid, SIGKILL);
+    for (const auto& [name, value] : settings) result.push_back(name + "=" + value);
+    return result;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+}
+
+std::string ReadAll(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    return text;
+}
+
+}  // namespace
+
+RunningProgram::RunningProgram(const std::string& path, const std::vector<std::string>& args,
+                               const ProgramSettings& settings)
+    : Path_(path), Stdout_(std::tmpfile()), Stderr_(std::tmpfile()) {
+    if (!Stdout_ || !Stderr_) {
+        ADD_FAILURE() << "no temporary files for the output of " << path;
+        return;
+    }
+    std::vector<std::string> words{path};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<std::string> environment = EnvironmentWith(settings);
+    std::vector<char*> argv = Pointers(words), envp = Pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fileno(Stdout_), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fileno(Stderr_), STDERR_FILENO);
+    int error = posix_spawn(&Pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        Pid_ = -1;
+        ADD_FAILURE() << "cannot start " << path << ": " << std::strerror(error);
+    }
+}
+
+RunningProgram::~RunningProgram() {
+    if (Pid_ > 0 && !Ended()) {
+        kill(Pid_, SIGKILL);
+        waitpid(Pid_, nullptr, 0);
+    }
+    if (Stdout_) std::fclose(Stdout_);
+    if (Stderr_) std::fclose(Stderr_);
+}
+
+bool RunningProgram::Ended() {
+    if (Pid_ <= 0) return true;
+    if (!Reaped_) Reaped_ = waitpid(Pid_, &Status_, WNOHANG) == Pid_;
+    return Reaped_;
+}
+
+ProgramRun RunningProgram::Finish(double timeoutSeconds) {
+    ProgramRun run;
+    if (Pid_ <= 0) return run;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!Ended()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(Pid_, SIGKILL);
+            waitpid(Pid_, &Status_, 0);
+            Reaped_ = true;
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", timeoutSeconds);
+            ADD_FAILURE() << Path_ << " still ran after " << seconds << " s and was killed";
             break;
         }
-        if (poll(fds, 2, left) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buffer[4096];
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            } else {
-                (i == 0 ? run.Stdout : run.Stderr).append(buffer, static_cast<size_t>(n));
-            }
-        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    for (pollfd& f : fds)
-        if (f.fd >= 0) close(f.fd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) run.ExitCode = WEXITSTATUS(status);
+    if (WIFEXITED(Status_)) run.ExitCode = WEXITSTATUS(Status_);
+    if (WIFSIGNALED(Status_)) run.Signal = WTERMSIG(Status_);
+    if (Stdout_) run.Stdout = ReadAll(Stdout_);
+    if (Stderr_) run.Stderr = ReadAll(Stderr_);
     return run;
+}
+
+ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,
+                      const ProgramSettings& settings, double timeoutSeconds) {
+    RunningProgram program(path, args, settings);
+    return program.Finish(timeoutSeconds);
 }

@@ -1,15 +1,51 @@
+// Runs the programs of whole-program tests, each with a deadline.
 #pragma once
+#include <sys/types.h>
+
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
-// Runs a program to its end with extra environment variables; what it wrote and
-// how it ended.
+// Extra environment variables, name to value. The host's own RETRACE_, ULTRASND and
+// BLASTER settings are left out of every run, so only what a test gives counts.
+using ProgramSettings = std::map<std::string, std::string>;
+
+// How a program ended and what it wrote.
 struct ProgramRun {
-    int ExitCode = -1;  // -1: killed by a signal or not started
+    int ExitCode = -1;  // -1: it did not exit by itself (a signal, or killed at the deadline)
+    int Signal = 0;     // the signal that ended it, if one did
     std::string Stdout;
     std::string Stderr;
 };
 
+// A program started and left running while the test acts on it. Its output goes to
+// files, so it never blocks on a pipe nobody reads.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& path, const std::vector<std::string>& args,
+                   const ProgramSettings& settings);
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+    // Kills it if it still runs.
+    ~RunningProgram();
+
+    pid_t Pid() const { return Pid_; }
+    // True once it has ended.
+    bool Ended();
+    // Waits for the end. A program still running after timeoutSeconds is killed and
+    // the test fails.
+    ProgramRun Finish(double timeoutSeconds);
+
+private:
+    std::string Path_;
+    pid_t Pid_ = -1;
+    int Status_ = 0;
+    bool Reaped_ = false;
+    std::FILE* Stdout_ = nullptr;
+    std::FILE* Stderr_ = nullptr;
+};
+
+// Runs a program to its end; killed and failed after timeoutSeconds.
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,
-                      const std::map<std::string, std::string>& environment, int timeoutSeconds = 60);
+                      const ProgramSettings& settings, double timeoutSeconds = 60);

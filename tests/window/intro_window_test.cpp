@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/intro/show_trace.h"
+#include "tests/support/run_program.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -26,17 +27,16 @@ protected:
 };
 
 TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
-    ChildProgram intro(GetParam(), {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
-                                    "SDL_AUDIODRIVER=dummy"});
+    RunningProgram intro(GetParam(), {},
+                         {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
+                          {"SDL_AUDIODRIVER", "dummy"}});
     Window window = 0;
     ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
-    double cpuBefore = intro.CpuSeconds();
+    double cpuBefore = CpuSeconds(intro.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LT(intro.CpuSeconds() - cpuBefore, 0.5) << "waiting for the display should not use up a core";
+    EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for the display should not use up a core";
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
-    int code = -1;
-    ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after Esc";
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
 }
 
 // Closing the window mid-show ends the program through DOS exit, whose exit
@@ -44,15 +44,14 @@ TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
 TEST_P(IntroWindowTest, ClosingTheWindowMidShowClosesSoundFirst) {
     std::filesystem::path trace =
         std::filesystem::temp_directory_path() / ("retrace-window-" + std::to_string(getpid()) + ".txt");
-    ChildProgram intro(GetParam(), {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
-                                    "SDL_AUDIODRIVER=dummy", "RETRACE_TRACE=" + trace.string()});
+    RunningProgram intro(GetParam(), {},
+                         {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
+                          {"SDL_AUDIODRIVER", "dummy"}, {"RETRACE_TRACE", trace.string()}});
     Window window = 0;
     ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     RequestClose(Display.Connection(), window);
-    int code = -1;
-    ASSERT_TRUE(intro.WaitForExit(10, &code)) << "still running after the close request";
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after the close request";
     std::vector<std::string> lines = TakeTraceFile(trace.string());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "FrameCount 10"), lines.end()) << "closed before the show was under way";
     ExpectSoundClosedAtExit(lines, 0);

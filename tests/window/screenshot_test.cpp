@@ -5,15 +5,17 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
+#include <sstream>
 
+#include "tests/support/run_program.h"
 #include "tests/window/x_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The probe's picture (see window_probe.cpp) in 8-bit colours.
+// The probe's picture (see tests/support/picture_probe.cpp) in 8-bit colours.
 uint32_t ProbeColour(int x, int y) {
     if (y < 10) return 0xFF0000;
     if (x >= 300 && y >= 150) return (x + y) % 2 == 0 ? 0xFFFFFF : 0x285179;
@@ -40,20 +42,21 @@ Picture ReadPng(const fs::path& path) {
     return picture;
 }
 
-std::string Contents(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The names the program gave on stderr for its screenshots.
-std::vector<std::string> ShotNames(const fs::path& stderrPath) {
+std::vector<std::string> ShotNames(const std::string& stderrText) {
     std::vector<std::string> names;
-    std::stringstream lines(Contents(stderrPath));
+    std::stringstream lines(stderrText);
     std::string line;
     const std::string said = "retrace: screenshot ";
     while (std::getline(lines, line))
         if (line.rfind(said, 0) == 0) names.push_back(line.substr(said.size()));
     return names;
+}
+
+size_t FilesIn(const fs::path& dir) {
+    std::error_code error;
+    auto files = fs::directory_iterator(dir, error);
+    return error ? 0 : static_cast<size_t>(std::distance(files, fs::directory_iterator()));
 }
 
 TEST(ScreenshotTest, F12SavesWhatIsShownAt4To3AndNamesTheFile) {
@@ -63,40 +66,37 @@ TEST(ScreenshotTest, F12SavesWhatIsShownAt4To3AndNamesTheFile) {
     ASSERT_TRUE(display.Start(&error)) << error;
     fs::path dir = fs::temp_directory_path() / ("retrace-screenshot-" + std::to_string(getpid()));
     fs::remove_all(dir);
-    fs::create_directories(dir);
-    fs::path errors = dir / "stderr.txt";
-    ChildProgram probe(WINDOW_PROBE,
-                       {"DISPLAY=" + display.Name(), "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11",
-                        "SDL_AUDIODRIVER=dummy", "RETRACE_SCREENSHOT_DIR=" + (dir / "shots").string()},
-                       errors.string());
+    RunningProgram probe(PICTURE_PROBE, {},
+                         {{"DISPLAY", display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
+                          {"SDL_AUDIODRIVER", "dummy"}, {"RETRACE_SCREENSHOT_DIR", dir.string()}});
     Window window = 0;
     ASSERT_TRUE(WaitUntil(10, [&] {
         window = FindWindow(display.Connection(), "Retrace");
         return window && TakeScreenshot(display.Connection(), window).At(10, 10) == 0xFF0000;
     })) << "no window with the picture";
 
+    // Two presses, two files; the key never reaches the PC and the run goes on to Esc.
     ASSERT_TRUE(TypeKeys(display, window, "F12"));
-    ASSERT_TRUE(WaitUntil(10, [&] { return ShotNames(errors).size() == 1; })) << Contents(errors);
-    fs::path shot = ShotNames(errors)[0];
-    EXPECT_EQ(shot.parent_path(), dir / "shots") << "in the folder named";
-    Picture picture = ReadPng(shot);
-    ASSERT_EQ(picture.Width, 1600);
-    ASSERT_EQ(picture.Height, 1200);
-    int wrong = 0;
-    for (int y = 0; y < picture.Height; ++y)
-        for (int x = 0; x < picture.Width; ++x)
-            wrong += picture.Pixels[static_cast<size_t>(y * 1600 + x)] != ProbeColour(x / 5, y / 6);
-    EXPECT_EQ(wrong, 0) << "pixels that are not the picture's pixel under them, 5 x 6 each";
-
-    // Another press, another file; the key never reaches the PC and the run goes on.
+    ASSERT_TRUE(WaitUntil(10, [&] { return FilesIn(dir) == 1; }));
     ASSERT_TRUE(TypeKeys(display, window, "F12"));
-    ASSERT_TRUE(WaitUntil(10, [&] { return ShotNames(errors).size() == 2; })) << Contents(errors);
-    EXPECT_NE(ShotNames(errors)[1], ShotNames(errors)[0]);
-    EXPECT_TRUE(fs::exists(ShotNames(errors)[1]));
+    ASSERT_TRUE(WaitUntil(10, [&] { return FilesIn(dir) == 2; }));
     ASSERT_TRUE(TypeKeys(display, window, "Escape"));
-    int code = -1;
-    ASSERT_TRUE(probe.WaitForExit(5, &code));
-    EXPECT_EQ(code, 0);
+    ProgramRun run = probe.Finish(10);
+    EXPECT_EQ(run.ExitCode, 0);
+    std::vector<std::string> names = ShotNames(run.Stderr);
+    ASSERT_EQ(names.size(), 2u) << run.Stderr;
+    EXPECT_NE(names[0], names[1]);
+    for (const std::string& name : names) {
+        EXPECT_EQ(fs::path(name).parent_path(), dir) << "in the folder named";
+        Picture picture = ReadPng(name);
+        ASSERT_EQ(picture.Width, 1600) << name;
+        ASSERT_EQ(picture.Height, 1200);
+        int wrong = 0;
+        for (int y = 0; y < picture.Height; ++y)
+            for (int x = 0; x < picture.Width; ++x)
+                wrong += picture.Pixels[static_cast<size_t>(y * 1600 + x)] != ProbeColour(x / 5, y / 6);
+        EXPECT_EQ(wrong, 0) << "pixels that are not the picture's pixel under them, 5 x 6 each";
+    }
     fs::remove_all(dir);
 }
 

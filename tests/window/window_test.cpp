@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "tests/support/run_program.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -69,27 +70,26 @@ protected:
     }
 
     // Starts the probe and waits until its window shows the picture.
-    Window StartProbe(ChildProgram& probe) {
+    Window StartProbe(RunningProgram& probe) {
         Window window = 0;
         EXPECT_TRUE(WaitUntil(10, [&] {
-            int code;
-            if (probe.WaitForExit(0, &code)) return true;
+            if (probe.Ended()) return true;
             window = FindWindow(Display.Connection(), "Retrace");
             return window && TakeScreenshot(Display.Connection(), window).At(10, 10) == Band;
         })) << "no window with the picture";
         return window;
     }
 
-    std::vector<std::string> Settings() const {
-        return {"DISPLAY=" + Display.Name(), "RETRACE_BACKEND=window", "RETRACE_SCALE=3",
-                "SDL_VIDEODRIVER=x11"};
+    ProgramSettings Settings() const {
+        return {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"RETRACE_SCALE", "3"},
+                {"SDL_VIDEODRIVER", "x11"}};
     }
 
     VirtualDisplay Display;
 };
 
 TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
-    ChildProgram probe(WINDOW_PROBE, Settings());
+    RunningProgram probe(PICTURE_PROBE, {}, Settings());
     Window window = StartProbe(probe);
     ASSERT_NE(window, 0u);
     Screenshot shot = TakeScreenshot(Display.Connection(), window);
@@ -112,11 +112,11 @@ TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
     EXPECT_EQ(blended, 0) << "window pixels of the checker that are not sharp";
 
     // Waiting for the retrace costs the host little.
-    double before = probe.CpuSeconds();
+    double before = CpuSeconds(probe.Pid());
     auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(2));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double share = (probe.CpuSeconds() - before) / seconds;
+    double share = (CpuSeconds(probe.Pid()) - before) / seconds;
     RecordProperty("CpuShareWhileWaiting", std::to_string(share));
     EXPECT_LT(share, 0.2) << "share of one core used while waiting";
 
@@ -133,27 +133,23 @@ TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
     // Alt+Enter belongs to the host: the probe ends with 3 when Enter reaches it.
     ASSERT_TRUE(TypeKeys(Display, window, "alt+Return"));
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
-    int code = -1;
-    ASSERT_TRUE(probe.WaitForExit(5, &code)) << "still running after Esc";
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(probe.Finish(5).ExitCode, 0) << "after Esc";
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsWithCodeZero) {
-    ChildProgram probe(WINDOW_PROBE, Settings());
+    RunningProgram probe(PICTURE_PROBE, {}, Settings());
     Window window = StartProbe(probe);
     ASSERT_NE(window, 0u);
     RequestClose(Display.Connection(), window);
-    int code = -1;
-    ASSERT_TRUE(probe.WaitForExit(5, &code)) << "still running after the close request";
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(probe.Finish(5).ExitCode, 0) << "after the close request";
 }
 
 TEST(WindowStartTest, WithoutADisplayTheProgramRefusesWithCodeTwo) {
-    ChildProgram probe(WINDOW_PROBE,
-                       {"DISPLAY", "WAYLAND_DISPLAY", "RETRACE_BACKEND=window", "SDL_VIDEODRIVER=x11"});
-    int code = -1;
-    ASSERT_TRUE(probe.WaitForExit(10, &code));
-    EXPECT_EQ(code, 2);
+    ProgramRun run = RunProgram(PICTURE_PROBE, {},
+                                {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"RETRACE_BACKEND", "window"},
+                                 {"SDL_VIDEODRIVER", "x11"}},
+                                10);
+    EXPECT_EQ(run.ExitCode, 2);
 }
 
 }  // namespace

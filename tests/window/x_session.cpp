@@ -14,54 +14,31 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace {
 
-bool OnPath(const char* name) {
+// The program's path when it is on PATH, or "".
+std::string OnPath(const char* name) {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path ? path : "");
     std::string folder;
     while (std::getline(folders, folder, ':'))
-        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return true;
-    return false;
+        if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return folder + "/" + name;
+    return "";
 }
 
-// The current environment with `settings` ("NAME=value", or "NAME" to remove) applied.
-std::vector<std::string> EnvironmentWith(const std::vector<std::string>& settings) {
-    std::vector<std::string> result;
-    auto nameOf = [](const std::string& s) { return s.substr(0, s.find('=')); };
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& s : settings) replaced |= nameOf(s) == nameOf(entry);
-        if (!replaced) result.push_back(entry);
-    }
-    for (const std::string& s : settings)
-        if (s.find('=') != std::string::npos) result.push_back(s);
-    return result;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> result;
-    for (std::string& s : strings) result.push_back(s.data());
-    result.push_back(nullptr);
-    return result;
-}
-
-pid_t Spawn(std::vector<std::string> arguments, std::vector<std::string> environment,
-            bool quiet = false, const std::string& stderrPath = "") {
-    std::vector<char*> argv = Pointers(arguments);
-    std::vector<char*> envp = Pointers(environment);
+// The X server: a helper of the tests, not a program under test, with the pipe it
+// reports its display on.
+pid_t StartServer(int readyFd) {
+    std::string fd = std::to_string(readyFd);
     pid_t pid = fork();
     if (pid == 0) {
-        if (quiet) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        if (!stderrPath.empty()) dup2(open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        execvpe(argv[0], argv.data(), envp.data());
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
@@ -70,13 +47,9 @@ pid_t Spawn(std::vector<std::string> arguments, std::vector<std::string> environ
 // Windows may go while a test looks at them; such requests just find nothing.
 int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
-int ExitCodeOf(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
-bool XToolsInstalled() { return OnPath("Xvfb") && OnPath("xdotool"); }
+bool XToolsInstalled() { return !OnPath("Xvfb").empty() && !OnPath("xdotool").empty(); }
 
 bool WaitUntil(double seconds, const std::function<bool()>& condition) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -102,9 +75,7 @@ bool VirtualDisplay::Start(std::string* error) {
         return false;
     }
     // Xvfb picks a free display itself and writes its number once it accepts clients.
-    Server_ = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                     "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                    EnvironmentWith({}), true);
+    Server_ = StartServer(ready[1]);
     close(ready[1]);
     std::string number;
     char c;
@@ -121,19 +92,8 @@ bool VirtualDisplay::Start(std::string* error) {
     return Connection_ != nullptr;
 }
 
-ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& settings,
-                           const std::string& stderrPath)
-    : Pid_(Spawn({path}, EnvironmentWith(settings), false, stderrPath)) {}
-
-ChildProgram::~ChildProgram() {
-    if (Pid_ > 0) {
-        kill(Pid_, SIGKILL);
-        waitpid(Pid_, nullptr, 0);
-    }
-}
-
-double ChildProgram::CpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(Pid_) + "/stat");
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     size_t close = text.rfind(')');
     if (close == std::string::npos) return 0;
@@ -144,16 +104,6 @@ double ChildProgram::CpuSeconds() const {
     for (int number = 3; number <= 15 && fields >> field; ++number)
         if (number >= 14) ticks += std::stoll(field);
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-bool ChildProgram::WaitForExit(double seconds, int* code) {
-    int status = 0;
-    bool ended = WaitUntil(seconds, [&] { return waitpid(Pid_, &status, WNOHANG) == Pid_; });
-    if (ended) {
-        *code = ExitCodeOf(status);
-        Pid_ = -1;
-    }
-    return ended;
 }
 
 Window FindWindow(Display* display, const char* title) {
@@ -217,8 +167,5 @@ void RequestClose(Display* display, Window window) {
 bool TypeKeys(const VirtualDisplay& display, Window window, const std::string& keys) {
     XSetInputFocus(display.Connection(), window, RevertToParent, CurrentTime);
     XSync(display.Connection(), False);
-    pid_t pid = Spawn({"xdotool", "key", "--delay", "30", keys},
-                      EnvironmentWith({"DISPLAY=" + display.Name()}));
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && ExitCodeOf(status) == 0;
+    return RunProgram(OnPath("xdotool"), {"key", "--delay", "30", keys}, {{"DISPLAY", display.Name()}}, 10).ExitCode == 0;
 }

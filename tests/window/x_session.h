@@ -31,26 +31,8 @@ private:
     Display* Connection_ = nullptr;
 };
 
-// A program started with extra environment settings (its stderr into a file when
-// `stderrPath` is given); killed if still running when the object goes.
-class ChildProgram {
-public:
-    ChildProgram(const std::string& path, const std::vector<std::string>& settings,
-                 const std::string& stderrPath = "");
-    ChildProgram(const ChildProgram&) = delete;
-    ChildProgram& operator=(const ChildProgram&) = delete;
-    ~ChildProgram();
-
-    pid_t Pid() const { return Pid_; }
-    // Processor time (user + system) used so far, in seconds.
-    double CpuSeconds() const;
-    // Waits up to `seconds` for the end; true and the exit code (or 128 + signal)
-    // when it ended.
-    bool WaitForExit(double seconds, int* code);
-
-private:
-    pid_t Pid_ = -1;
-};
+// Processor time (user + system) a running program has used so far, in seconds.
+double CpuSeconds(pid_t pid);
 
 // Runs `condition` every 20 ms until it holds or `seconds` have passed.
 bool WaitUntil(double seconds, const std::function<bool()>& condition);

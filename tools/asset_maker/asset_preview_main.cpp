@@ -14,7 +14,6 @@
 
 #include "graphics/image.h"
 #include "picture/decode_jpeg.h"
-#include "picture/row_sink.h"
 #include "platform/host.h"
 
 namespace {

@@ -11,8 +11,7 @@
 
 #include "graphics/image.h"
 #include "picture/decode_jpeg.h"
-#include "picture/row_sink.h"
-#include "picture/stream_refusal.h"
+#include "picture/internal/stream_refusal.h"
 #include "platform/dos_exit.h"
 #include "platform/host.h"
 

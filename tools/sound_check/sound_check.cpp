@@ -13,6 +13,7 @@
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
 #include "platform/host.h"
+#include "platform/sound/audio_output.h"
 #include "platform/sound/sound_host.h"
 #include "platform/window/window_audio.h"
 #include "sound/channel.h"
@@ -177,6 +178,12 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= steps; ++n) {
         ClockWaitUntil(start + n * step);
         uint16_t position = ChannelPosition(0);
+        if (n == 1) {
+            uint64_t held = AudioOutputHostHeldFrames();
+            std::printf("output %u Hz, %s, holding %llu frames (%.1f ms) after each pull\n", AudioOutputRate(),
+                        AudioOutputOnHostDevice() ? "host audio" : "silent sink", static_cast<unsigned long long>(held),
+                        AudioOutputRate() ? 1000.0 * static_cast<double>(held) / AudioOutputRate() : 0.0);
+        }
         std::printf("%5.2f s  position %5u", n * 0.25, position);
         if (rateVisible) std::printf("  about %5u bytes/s", (position + length - last) % length * 4);
         std::printf("\n");

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include "picture/decoding_tables.h"
+#include "picture/internal/decoding_tables.h"
 
 // Bits of the entropy-coded data, most significant first, through the scan window.
 void FetchScanByte();

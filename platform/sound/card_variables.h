@@ -1,9 +1,10 @@
+// ULTRASND and BLASTER: how DOS tells programs where a card's jumpers are set.
 #pragma once
 #include <cstdint>
 
-// The cards' DOS environment variables. A value that does not read as a whole
-// (nullptr, a missing field, a stray character, a number out of range) gives false:
-// that card is then not found.
+// A value that does not read as a whole (nullptr, a missing field, a stray
+// character, a number out of range) gives false: that card is then not found. The
+// PC puts its cards where the host's values say; drivers read them to find them.
 
 // ULTRASND=240,3,3,5,5: port (hexadecimal), play DMA, record DMA, GF1 IRQ, MIDI IRQ.
 struct UltraSndSettings {

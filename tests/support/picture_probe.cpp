@@ -1,5 +1,5 @@
-// A small program on the emulated PC for the window tests: mode 13h, a known
-// picture and palette, then the frame loop until Esc.
+// A small program on the emulated PC for the window and capture tests: mode 13h, a
+// known picture and palette, then the frame loop until Esc.
 //
 // Picture (palette entries): rows 0..9 entry 1 (a band that shows the 4:3 stretch);
 // below, quarters of entries 2 (top left), 3 (top right), 4 (bottom left) and
@@ -39,7 +39,7 @@ void WaitRetrace() {
 
 int main(int argc, char** argv) {
     PlatformStart(argc, argv);
-    SetVideoMode(0x13);
+    SetVideoMode(GraphicsMode13h);
     WritePort(0x3C8, 0);
     for (const auto& entry : Palette)
         for (uint8_t component : entry) WritePort(0x3C9, component);

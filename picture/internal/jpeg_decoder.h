@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include "picture/decoding_tables.h"
+#include "picture/internal/decoding_tables.h"
 
 struct FrameComponent {
     uint16_t Id;

@@ -1,4 +1,4 @@
-#include "soundkit/environment_parsing.h"
+#include "platform/sound/card_variables.h"
 
 namespace {
 

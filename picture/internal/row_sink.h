@@ -11,7 +11,5 @@ FarPtr RowAddress(uint16_t row);
 // One row of decoded 8x8 blocks: block m at bytes 64m .. 64m + 63, row after row.
 // 64 KB from DOS; indices wrap inside it.
 extern FarPtr BlockRowBuffer;
-
-// At program start: installs RowAddress and takes the block row buffer from DOS.
-// A refusal by DOS ends the program with exit code 0.
-void InitPictureDecoding();
+// Blocks it holds: a picture at most 8192 pixels wide.
+constexpr uint16_t BlockRowBlocks = 1024;
