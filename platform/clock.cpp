@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <thread>
+#include "platform/dos_exit.h"
 
 namespace {
 
@@ -77,6 +78,10 @@ void ClockWaitUntil(Nanoseconds when) {
         return;
     }
     if (when <= VirtualNow) return;
+    if (when > ClockEnd) {
+        HostFailure("virtual time ran out: a headless run lasts 146 years at most");
+        DosExit(2);
+    }
     RunDueEvents(when);
     VirtualNow = when;
 }
@@ -118,9 +123,9 @@ void ClockRemovePeriodic(int id) {
     }
 }
 
-void ClockReset(bool isVirtual) {
+void ClockReset(bool isVirtual, Nanoseconds start) {
     for (int id = 0; id < MaxPeriodic; ++id) ClockRemovePeriodic(id);
     IsVirtual = isVirtual;
-    VirtualNow = 0;
+    VirtualNow = isVirtual ? start : 0;
     RealStart = std::chrono::steady_clock::now();
 }

@@ -7,6 +7,10 @@
 // so the same inputs give the same run.
 using Nanoseconds = int64_t;
 
+// Virtual time ends after 2^62 ns (146 years), well inside what the arithmetic on
+// it holds: a wait past the end ends the run with one line and code 2.
+constexpr Nanoseconds ClockEnd = Nanoseconds{1} << 62;
+
 Nanoseconds ClockNow();
 bool ClockIsVirtual();
 
@@ -27,5 +31,6 @@ void ClockSetPeriod(int id, Nanoseconds period);
 // Stops it; in real time this waits until a running tick has returned.
 void ClockRemovePeriodic(int id);
 
-// Host side: starts the clock at 0 in the mode given (program start, tests).
-void ClockReset(bool isVirtual);
+// Host side: starts the clock in the mode given (program start, tests), at 0, or
+// virtual time at `start` (tests: a PC that has been on for long).
+void ClockReset(bool isVirtual, Nanoseconds start = 0);

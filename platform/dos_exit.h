@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // INT 21h function 4Ch. Runs the host clean-up (window, terminal, audio, timer)
 // and ends the process with the code given.
@@ -8,3 +9,12 @@
 // Exit procedures, as a language's exit chain keeps them: run by DosExit in reverse
 // order of registration, the host's clean-up (registered at start) last.
 void AtDosExit(void (*cleanup)());
+// True once DosExit has begun: what would end the run now waits for that exit.
+bool DosExitStarted();
+
+// Host side, any thread, also during DosExit: the host could not do its own work (a
+// capture or WAV file it cannot complete). Prints "retrace: <line>" on stderr; the
+// process then ends with code 2 where it would have ended with 0, at the next port
+// access if the program is still running.
+void HostFailure(const std::string& line);
+bool HostFailed();

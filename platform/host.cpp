@@ -10,51 +10,70 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/video_recording.h"
 #include "platform/host_settings.h"
+#include "platform/shown_value.h"
 #include "platform/sound/sound_host.h"
+#include "platform/sound/wav_writer.h"
 #include "platform/stop_signals.h"
 #include "platform/window/screenshot.h"
 #include "platform/trace.h"
+#include "platform/window/window_audio.h"
 #include "platform/window/window_backend.h"
 
 namespace {
 
 [[noreturn]] void Refuse(const std::string& reason) {
     std::fprintf(stderr, "retrace: %s\n", reason.c_str());
-    DosExit(2);  // closes whatever had started already
+    WavDiscard();  // a run that never started replaces no earlier recording
+    DosExit(2);    // closes whatever had started already
 }
 
 void MakeDirectory(const std::string& path) {
-    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) Refuse("RETRACE_CAPTURE_DIR: cannot create '" + path + "'");
+    if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) Refuse("RETRACE_CAPTURE_DIR: cannot create " + ShownValue(path));
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) Refuse("RETRACE_CAPTURE_DIR: '" + path + "' is not a folder");
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) Refuse("RETRACE_CAPTURE_DIR: " + ShownValue(path) + " is not a folder");
+}
+
+// What every program on the PC starts with: stop signals, settings, power-on state,
+// sound cards and WAV file; for a program with a monitor also a recording's set-up,
+// which may change what the run writes.
+HostSettings StartPc(bool display) {
+    InstallStopSignals();
+    HostSettings settings;
+    std::string error;
+    if (!ReadHostSettings(&settings, &error)) Refuse(error);
+    PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
+    const char* wav = std::getenv("RETRACE_WAV");
+    std::string wavPath = wav ? wav : "";
+    if (display && !settings.Video.Path.empty() &&
+        !RecordingPrepare(settings.Video, &settings.Capture, &settings.CaptureDirectory, &wavPath,
+                          &settings.TracePath, &error))
+        Refuse(error);
+    if (!settings.TracePath.empty() && !TraceOpen(settings.TracePath))
+        Refuse("RETRACE_TRACE: cannot write " + ShownValue(settings.TracePath));
+    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), wavPath.c_str(), settings.Headless, &error))
+        Refuse(error);
+    return settings;
 }
 
 }  // namespace
 
 void PlatformStart(int, char**) {
-    HostSettings settings;
+    HostSettings settings = StartPc(true);
     std::string error;
-    if (!ReadHostSettings(&settings, &error)) Refuse(error);
-
-    PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
-    const char* wav = std::getenv("RETRACE_WAV");
-    std::string wavPath = wav ? wav : "";
-    bool recording = !settings.Video.Path.empty();
-    if (recording && !RecordingPrepare(settings.Video, &settings.Capture, &settings.CaptureDirectory, &wavPath,
-                                       &settings.TracePath, &error))
-        Refuse(error);
-    if (!settings.TracePath.empty() && !TraceOpen(settings.TracePath))
-        Refuse("RETRACE_TRACE: cannot write '" + settings.TracePath + "'");
-    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), wavPath.c_str(), settings.Headless, &error))
-        Refuse(error);
     if (settings.Headless) {
         if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
         HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys);
+        if (!settings.Video.Path.empty()) RecordingStart();
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);
     } else {
         ScreenshotFolder(settings.ScreenshotDirectory);
     }
-    if (recording) RecordingStart();
-    InstallStopSignals();
+    StopIfRequested();  // a signal during start-up
+}
+
+void PlatformStartWithoutDisplay() {
+    HostSettings settings = StartPc(false);
+    if (!settings.Headless) WindowAudioInstall();
+    StopIfRequested();  // a signal during start-up
 }

@@ -5,6 +5,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/headless/recording_settings.h"
+#include "platform/shown_value.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
     if (const char* v = Setting("RETRACE_BACKEND")) {
         std::string backend(v);
         if (backend != "window" && backend != "headless") {
-            *error = "RETRACE_BACKEND: expected window or headless, got '" + backend + "'";
+            *error = "RETRACE_BACKEND: expected window or headless, got " + ShownValue(backend);
             return false;
         }
         settings->Headless = backend == "headless";
@@ -35,14 +36,14 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
     long number = 0;
     if (const char* v = Setting("RETRACE_SCALE")) {
         if (!ParseWhole(v, 1, 10, &number)) {
-            *error = std::string("RETRACE_SCALE: expected a whole number from 1 to 10, got '") + v + "'";
+            *error = "RETRACE_SCALE: expected a whole number from 1 to 10, got " + ShownValue(v);
             return false;
         }
         settings->WindowScale = static_cast<int>(number);
     }
     if (const char* v = Setting("RETRACE_DOS_MEMORY")) {
         if (!ParseWhole(v, 64, 512, &number)) {
-            *error = std::string("RETRACE_DOS_MEMORY: expected kilobytes from 64 to 512, got '") + v + "'";
+            *error = "RETRACE_DOS_MEMORY: expected kilobytes from 64 to 512, got " + ShownValue(v);
             return false;
         }
         settings->DosMemoryKilobytes = static_cast<uint32_t>(number);

@@ -9,8 +9,8 @@
 #include "platform/program_heap.h"
 #include "platform/vga.h"
 
-void PlatformReset(bool virtualTime, uint32_t dosKilobytes) {
-    ClockReset(virtualTime);
+void PlatformReset(bool virtualTime, uint32_t dosKilobytes, Nanoseconds clockStart) {
+    ClockReset(virtualTime, clockStart);
     InterruptsReset();
     DosMemoryReset(dosKilobytes);
     HeapReset();

@@ -10,5 +10,8 @@ void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Host side: "-" writes to stderr, any other path to that file (made or emptied).
 // False when the file cannot be written. The trace is flushed at DOS exit.
 bool TraceOpen(const std::string& path);
+// Host side, at DOS exit: writes out what is buffered; a trace that could not be
+// written whole is reported through HostFailure (as is a failed write during the run).
+void TraceFinish();
 // Host side, tests: no trace from here on.
 void TraceClose();

@@ -50,9 +50,12 @@ void ClearTextPage() {
 }
 
 // Line L of the run's video timing begins at L x 32000000 / 1007 ns (800 dots at
-// 25.175 MHz). The highest line begun by time t:
-int64_t LineBegunBy(Nanoseconds t) { return ((t + 1) * 1007 - 1) / 32000000; }
-Nanoseconds LineStart(int64_t line) { return line * 32000000 / 1007; }
+// 25.175 MHz). The products take 128 bits: 64 would overflow after 106 days of
+// virtual time. The highest line begun by time t:
+int64_t LineBegunBy(Nanoseconds t) {
+    return static_cast<int64_t>(((static_cast<__int128>(t) + 1) * 1007 - 1) / 32000000);
+}
+Nanoseconds LineStart(int64_t line) { return static_cast<Nanoseconds>(static_cast<__int128>(line) * 32000000 / 1007); }
 
 uint8_t ReadInputStatus(uint16_t) {
     StopIfRequested();
@@ -157,7 +160,7 @@ bool VgaTakeRetraceWait() {
 }
 
 void VgaReset() {
-    FramesSeen = 0;
+    FramesSeen = VgaFramesBegunBy(ClockNow());
     FrameHook = nullptr;
     DacIndex = 0;
     DacComponent = 0;

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -28,6 +27,8 @@ constexpr size_t QueuedFrames = 4;
 constexpr int PipeBytes = 1 << 20;
 // The lowest descriptor our pipe ends are moved to, clear of 0 to 4 in the child.
 constexpr int HighDescriptor = 10;
+// How often a wait for ffmpeg to read looks at whether it has reported an error.
+constexpr int ErrorCheckMilliseconds = 500;
 
 std::vector<std::string> Arguments(const EncoderSettings& s) {
     std::string size = std::to_string(s.Width) + "x" + std::to_string(s.Height);
@@ -100,6 +101,12 @@ bool Queue(EncoderPipe* pipe, const uint8_t* data, size_t bytes) {
     }
     pipe->Pending.insert(pipe->Pending.end(), data, data + bytes);
     return true;
+}
+
+// Whether ffmpeg has written anything on its stderr.
+bool SaidAnything(std::FILE* messages) {
+    struct stat st;
+    return messages && fstat(fileno(messages), &st) == 0 && st.st_size > 0;
 }
 
 // ffmpeg's last message line, cut to one screen line and without control characters.
@@ -194,7 +201,11 @@ bool Drain(Encoder* encoder, const EncoderPipe& pipe, size_t most, std::string* 
         nfds_t count = 0;
         for (const EncoderPipe* p : {&encoder->Video, &encoder->Audio})
             if (Waiting(*p) > 0) fds[count++] = {p->Fd, POLLOUT, 0};
-        poll(fds, count, -1);  // a signal ends it early (EINTR), and is seen above
+        // A signal ends the wait early (EINTR), and is seen above. ffmpeg says nothing
+        // but errors: one said while it takes no more input (its output has failed, and
+        // it waits for the other input to end) means it will not take any.
+        if (poll(fds, count, ErrorCheckMilliseconds) == 0 && SaidAnything(encoder->Messages))
+            return Failed(encoder, error);
     }
 }
 
@@ -263,8 +274,6 @@ std::string FindFfmpeg() {
 
 bool EncoderStart(Encoder* encoder, const EncoderSettings& settings, std::string* error) {
     *encoder = Encoder{};
-    // A write to a pipe ffmpeg has closed is an error to report, not a reason to die.
-    std::signal(SIGPIPE, SIG_IGN);
     encoder->Messages = std::tmpfile();
     int videoRead = -1, audioRead = -1;
     bool made = encoder->Messages && MakePipe(&videoRead, &encoder->Video) && MakePipe(&audioRead, &encoder->Audio);

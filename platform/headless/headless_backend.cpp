@@ -6,6 +6,7 @@
 #include "platform/png/png_writer.h"
 #include "platform/keyboard.h"
 #include "platform/monitor_picture.h"
+#include "platform/shown_value.h"
 #include "platform/vga.h"
 
 namespace {
@@ -24,15 +25,20 @@ bool Chosen(int64_t frame) {
 }
 
 void OnFrame(int64_t frame) {
-    while (NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
+    // The port holds one scan code, so keys due in the same frame (a press and its
+    // release, two presses) reach it one a frame, in order. Frames caught up in a row
+    // have no port read between them: only the newest takes a key.
+    bool newest = frame + 1 >= VgaFramesBegunBy(ClockNow());
+    if (newest && NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
     if (FrameTap) FrameTap(frame);
     if (!Chosen(frame)) return;
     static MonitorPicture picture;
     RenderMonitorPicture(&picture);
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame));
-    if (!WritePng(CaptureDirectory + name, picture.Rgb.data(), picture.Width, picture.Height)) {
-        std::fprintf(stderr, "retrace: cannot write %s%s\n", CaptureDirectory.c_str(), name);
+    std::string error;
+    if (!WritePng(CaptureDirectory + name, picture.Rgb.data(), picture.Width, picture.Height, &error)) {
+        std::fprintf(stderr, "retrace: RETRACE_CAPTURE: %s\n", error.c_str());
         DosExit(2);
     }
 }
@@ -63,7 +69,7 @@ bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection,
         bool ok = ParseFrame(item.substr(0, dash), &first);
         if (ok) ok = dash == std::string::npos ? (last = first, true) : ParseFrame(item.substr(dash + 1), &last);
         if (!ok || last < first) {
-            *error = "'" + item + "' is not a frame or a range of frames (all, 10, 100-200)";
+            *error = ShownValue(item) + " is not a frame or a range of frames (all, 10, 100-200)";
             return false;
         }
         selection->Ranges.push_back({first, last});

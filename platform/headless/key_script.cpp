@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 #include "platform/keyboard.h"
+#include "platform/shown_value.h"
 #include "platform/vga.h"
 
 namespace {
@@ -90,7 +91,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptedKey>* keys, std
         size_t at = item.find('@');
         uint8_t code = 0;
         if (at == std::string::npos || !ParseKey(item.substr(0, at), &code)) {
-            *error = "'" + item + "' is not key@frame or key@frame-frame (keys: esc, lshift, enter, ...)";
+            *error = ShownValue(item) + " is not key@frame or key@frame-frame (keys: esc, lshift, enter, ...)";
             return false;
         }
         std::string when = item.substr(at + 1);
@@ -98,7 +99,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptedKey>* keys, std
         int64_t press = 0, release = 0;
         if (!ParseMoment(when.substr(0, dash), &press) ||
             (dash != std::string::npos && (!ParseMoment(when.substr(dash + 1), &release) || release < press))) {
-            *error = "'" + item + "' has no valid frame or time (100, 2.5s, 300ms; release not before press)";
+            *error = ShownValue(item) + " has no valid frame or time (100, 2.5s, 300ms; release not before press)";
             return false;
         }
         keys->push_back({press, code});

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include "platform/headless/key_script.h"
+#include "platform/shown_value.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ bool ReadRecordingSettings(bool headless, RecordingSettings* settings, std::stri
     if (const char* v = Setting("RETRACE_VIDEO_CODEC")) {
         std::string codec(v);
         if (codec != "h264" && codec != "lossless") {
-            *error = "RETRACE_VIDEO_CODEC: expected h264 or lossless, got '" + codec + "'";
+            *error = "RETRACE_VIDEO_CODEC: expected h264 or lossless, got " + ShownValue(codec);
             return false;
         }
         settings->Lossless = codec == "lossless";
@@ -45,20 +46,20 @@ bool ReadRecordingSettings(bool headless, RecordingSettings* settings, std::stri
     if (const char* v = Setting("RETRACE_VIDEO_SIZE")) {
         if (!ParseSize(v, &settings->Width, &settings->Height)) {
             *error = std::string("RETRACE_VIDEO_SIZE: expected a 4:3 size with a width divisible by 8 from "
-                                 "320x240 to 3840x2880 (1280x960, 1440x1080), got '") + v + "'";
+                                 "320x240 to 3840x2880 (1280x960, 1440x1080), got ") + ShownValue(v);
             return false;
         }
     }
     if (const char* v = Setting("RETRACE_VIDEO_FROM")) {
         if (!ParseMoment(v, &settings->From)) {
-            *error = std::string("RETRACE_VIDEO_FROM: expected a frame or a time (100, 2.5s, 300ms), got '") + v + "'";
+            *error = std::string("RETRACE_VIDEO_FROM: expected a frame or a time (100, 2.5s, 300ms), got ") + ShownValue(v);
             return false;
         }
     }
     if (const char* v = Setting("RETRACE_VIDEO_TO")) {
         if (!ParseMoment(v, &settings->To) || settings->To <= settings->From) {
-            *error = std::string("RETRACE_VIDEO_TO: expected a frame or a time after RETRACE_VIDEO_FROM, got '") +
-                     v + "'";
+            *error = std::string("RETRACE_VIDEO_TO: expected a frame or a time after RETRACE_VIDEO_FROM, got ") +
+                     ShownValue(v);
             return false;
         }
     }

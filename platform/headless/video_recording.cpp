@@ -1,7 +1,6 @@
 // Feeds a headless run's frames and sound to ffmpeg and puts the video under its name at the end.
 #include "platform/headless/video_recording.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +18,11 @@
 #include "platform/headless/recording_survey.h"
 #include "platform/monitor_picture.h"
 #include "platform/nearest_scaler.h"
+#include "platform/shown_value.h"
 #include "platform/sound/audio_output.h"
 #include "platform/stop_signals.h"
 #include "platform/vga.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ enum class Mode { Off, Prepared, Pass, Recording, Frames, Done };
 Mode Current = Mode::Off;
 RecordingSettings Settings;
 std::string Ffmpeg;
-std::string Temporary;  // the name ffmpeg writes, renamed to the video's at the end
+WholeFile Video;  // its temporary name is the one ffmpeg writes, renamed at the end
 Survey Plan;
 Encoder Job;
 AudioTrack Track;
@@ -43,19 +44,18 @@ std::vector<uint8_t> Scaled;
 std::vector<int16_t> Sound;
 int64_t Recorded = 0;
 
-void Say(const std::string& message) {
-    ProgressClear();
-    std::fprintf(stderr, "retrace: %s\n", message.c_str());
-}
+std::string Shown() { return ShownValue(Settings.Path); }
 
-void RemoveTemporary() { unlink(Temporary.c_str()); }
+void RemoveTemporary() { unlink(Video.TemporaryPath.c_str()); }
 
-// Ends the recording with nothing under the target's name.
+// Ends the recording with nothing under the video's name; the run then ends with 2
+// where it would have ended with 0.
 void Abandon(const std::string& why) {
     EncoderAbort(&Job);
     RemoveTemporary();
     Current = Mode::Done;
-    Say(why + "; " + Settings.Path + " not written");
+    ProgressClear();
+    HostFailure(why + "; " + Shown() + " not written");
 }
 
 // A failure while the run goes on: the recording ends, and the run with it.
@@ -102,23 +102,20 @@ void OnSound(const int16_t* stereo, uint32_t frames, uint32_t rate, Nanoseconds 
     SendSound();
 }
 
+// At the end of the run, which goes on ending after it.
 void Finish() {
-    if (Recorded == 0) {
-        Abandon("the run ended before frame " + std::to_string(Settings.From));
-        DosExit(2);
-    }
+    if (Recorded == 0) return Abandon("the run ended before frame " + std::to_string(Settings.From));
     AudioTrackExtend(&Track, TrackSamplesForFrames(Recorded, Track.Rate), true, &Sound);
     SendSound();
     std::string error;
     if (!EncoderFinish(&Job, &error)) {
-        Abandon(Job.Interrupted ? "recording stopped" : "recording failed: " + error);
-        StopIfRequested();  // the run ended by itself, but the recording did not: not 0
-        DosExit(2);
+        if (!Job.Interrupted) return Abandon("recording failed: " + error);
+        // The run had ended by itself, with 0; the recording was stopped.
+        Abandon("recording stopped");
+        DosExit(static_cast<uint8_t>(128 + StopSignalReceived()));
     }
-    if (std::rename(Temporary.c_str(), Settings.Path.c_str()) != 0) {
-        Abandon("cannot put the video in place: " + std::string(std::strerror(errno)));
-        DosExit(2);
-    }
+    if (std::rename(Video.TemporaryPath.c_str(), Settings.Path.c_str()) != 0)
+        return Abandon("cannot put the video in place: " + std::string(std::strerror(errno)));
     Current = Mode::Done;
     ProgressEnd(Recorded);
 }
@@ -129,7 +126,8 @@ void AtExit() {
     switch (Current) {
         case Mode::Prepared:
             // Stopped during the first pass; otherwise refused, and it has said why.
-            if (StopSignalReceived()) Say("recording stopped; " + Settings.Path + " not written");
+            if (StopSignalReceived())
+                std::fprintf(stderr, "retrace: recording stopped; %s not written\n", Shown().c_str());
             RemoveTemporary();
             break;
         case Mode::Recording:
@@ -148,17 +146,6 @@ void AtExit() {
     }
 }
 
-// Makes (or empties) the file ffmpeg will write, to find a bad path before the run.
-bool Reachable(const std::string& path, std::string* error) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        *error = "RETRACE_VIDEO: cannot write '" + Settings.Path + "': " + std::strerror(errno);
-        return false;
-    }
-    close(fd);
-    return true;
-}
-
 // "dir/intro.mp4" without its last extension: "dir/intro".
 std::string Stem(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -175,8 +162,10 @@ bool FallBackToFrames(CaptureSelection* capture, std::string* captureDirectory, 
     capture->Ranges.push_back({Settings.From, Settings.To >= 0 ? Settings.To - 1 : INT64_MAX});
     *captureDirectory = stem + "-frames";
     if (wavPath->empty()) *wavPath = stem + ".wav";
-    Say("ffmpeg is not installed (apt-get install ffmpeg): writing the frames to " + *captureDirectory +
-        "/ and the sound to " + *wavPath + " instead of " + Settings.Path);
+    std::fprintf(stderr,
+                 "retrace: ffmpeg is not installed (apt-get install ffmpeg): writing the frames to %s and the sound "
+                 "to %s instead of %s\n",
+                 ShownValue(*captureDirectory + "/").c_str(), ShownValue(*wavPath).c_str(), Shown().c_str());
     Current = Mode::Frames;
     AtDosExit(AtExit);
     return true;
@@ -190,14 +179,18 @@ bool RecordingPrepare(const RecordingSettings& settings, CaptureSelection* captu
     // Something that is not a file (a folder, a device, a pipe) is never written into.
     struct stat st;
     if (stat(Settings.Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        *error = "RETRACE_VIDEO: '" + Settings.Path + "' is not a regular file";
+        *error = "RETRACE_VIDEO: " + Shown() + " is not a regular file";
         return false;
     }
     Ffmpeg = FindFfmpeg();
     if (Ffmpeg.empty()) return FallBackToFrames(capture, captureDirectory, wavPath);
-    Temporary = Settings.Path + ".part";
-    if (!Reachable(Temporary, error)) return false;
-    InstallStopSignals();  // a stop while the first pass runs ends through DosExit too
+    // The temporary file made now (a bad path shows before the run); ffmpeg fills it.
+    if (!WholeFileOpen(&Video, Settings.Path, error)) {
+        *error = "RETRACE_VIDEO: " + *error;
+        return false;
+    }
+    std::fclose(Video.File);
+    Video.File = nullptr;
     Current = Mode::Prepared;
     AtDosExit(AtExit);
     if (SurveyFork(&Plan)) {
@@ -221,7 +214,7 @@ void RecordingStart() {
     if (Current != Mode::Prepared) return;
     EncoderSettings encoding;
     encoding.Program = Ffmpeg;
-    encoding.Output = Temporary;
+    encoding.Output = Video.TemporaryPath;
     encoding.Lossless = Settings.Lossless;
     encoding.Width = Settings.Width;
     encoding.Height = Settings.Height;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "platform/dos_exit.h"
 #include "platform/ports.h"
+#include "platform/shown_value.h"
 #include "platform/sound/card_variables.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/dos_environment.h"
@@ -30,8 +31,8 @@ bool ParseCards(const char* text, bool* cards, std::string* error) {
         for (int i = 0; i < 4; ++i)
             if (std::strlen(CardNames[i]) == n && std::strncmp(p, CardNames[i], n) == 0) found = i;
         if (found < 0) {
-            *error = "RETRACE_CARDS: unknown card '" + std::string(p, n) +
-                     "' (a comma list of gus, pas, wss, sb, or none)";
+            *error = "RETRACE_CARDS: unknown card " + ShownValue(std::string_view(p, n)) +
+                     " (a comma list of gus, pas, wss, sb, or none)";
             return false;
         }
         cards[found] = true;
@@ -63,8 +64,9 @@ bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool h
     if (!ParseCards(installedCards, cards, error)) return false;
     DmaPlaybackStop();
     AudioOutputShutdown();
-    if (wavPath && *wavPath && !WavOpen(wavPath)) {
-        *error = "RETRACE_WAV: cannot write '" + std::string(wavPath) + "'";
+    std::string reason;
+    if (wavPath && *wavPath && !WavOpen(wavPath, &reason)) {
+        *error = "RETRACE_WAV: " + reason;
         return false;
     }
     for (int i = 0; i < 4; ++i) Installed[i] = cards[i];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/png/png_writer.h"
+#include "platform/shown_value.h"
 #include "platform/monitor_picture.h"
 #include "platform/nearest_scaler.h"
 
@@ -42,7 +43,8 @@ void ScreenshotFolder(const std::string& folder) { Folder = folder; }
 
 void TakeScreenshot() {
     if (mkdir(Folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "retrace: no screenshot: cannot make '%s': %s\n", Folder.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "retrace: no screenshot: cannot make %s: %s\n", ShownValue(Folder).c_str(),
+                     std::strerror(errno));
         return;
     }
     static MonitorPicture picture;
@@ -52,8 +54,9 @@ void TakeScreenshot() {
     NearestScalerResize(&scaler, picture.Width, picture.Height, ShotWidth, ShotHeight);
     ScaleNearest(scaler, picture.Rgb.data(), shot.data());
     std::string name = FreeName();
-    if (!WritePng(name, shot.data(), ShotWidth, ShotHeight)) {
-        std::fprintf(stderr, "retrace: no screenshot: cannot write '%s'\n", name.c_str());
+    std::string error;
+    if (!WritePng(name, shot.data(), ShotWidth, ShotHeight, &error)) {
+        std::fprintf(stderr, "retrace: no screenshot: %s\n", error.c_str());
         return;
     }
     std::fprintf(stderr, "retrace: screenshot %s\n", name.c_str());

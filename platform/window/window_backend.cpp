@@ -1,6 +1,8 @@
 #include "platform/window/window_backend.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -8,7 +10,9 @@
 
 #include "platform/dos_exit.h"
 #include "platform/keyboard.h"
+#include "platform/shown_value.h"
 #include "platform/vga.h"
+#include "platform/window/display_loss.h"
 #include "platform/window/key_map.h"
 #include "platform/window/picture_layout.h"
 #include "platform/window/picture_scaler.h"
@@ -40,7 +44,11 @@ constexpr size_t KeyBufferSize = 16;
 // The Enter of an Alt+Enter: its release is not the PC's either.
 SDL_Scancode SwallowedRelease = SDL_SCANCODE_UNKNOWN;
 
+// The X server went away: nothing may talk to it any more, not even to close.
+bool DisplayLost = false;
+
 void CloseWindow() {
+    if (DisplayLost) return;
     if (Picture) SDL_FreeSurface(Picture);
     if (Window) SDL_DestroyWindow(Window);
     Picture = nullptr;
@@ -175,18 +183,44 @@ void OnFrame(int64_t frame) {
     Present();
 }
 
-}  // namespace
+// Libraries under SDL print their own lines while it looks for a display (Wayland's
+// about XDG_RUNTIME_DIR, Xlib's about authorisation); the one line is ours.
+int SavedStderr = -1;
 
-bool WindowStart(int scale, std::string* error) {
-    // Ctrl+C in the terminal stays the host's. The picture is scaled here, so the
-    // window surface needs no graphics driver of the host.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        *error = "no window: no display (set DISPLAY, or RETRACE_BACKEND=headless)";
-        return false;
+void QuietStderr() {
+    SavedStderr = dup(2);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (SavedStderr >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+}
+
+void RestoreStderr() {
+    if (SavedStderr < 0) return;
+    dup2(SavedStderr, 2);
+    close(SavedStderr);
+    SavedStderr = -1;
+}
+
+[[noreturn]] void OnDisplayLost() {
+    DisplayLost = true;
+    RestoreStderr();  // lost while the window was being made
+    HostFailure("the display went away (the X server closed the connection)");
+    DosExit(2);
+}
+
+// The displays the environment names, none of which answered.
+std::string NoDisplay() {
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value) continue;
+        named += (named.empty() ? "" : ", ") + std::string(name) + "=" + ShownValue(value);
     }
+    if (named.empty()) return "no window: no display (set DISPLAY, or RETRACE_BACKEND=headless)";
+    return "no window: no display answers at " + named + " (or use RETRACE_BACKEND=headless)";
+}
+
+bool OpenWindow(int scale, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no window: ") + SDL_GetError();
         return false;
@@ -196,7 +230,7 @@ bool WindowStart(int scale, std::string* error) {
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        *error = "no window: no display (set DISPLAY, or RETRACE_BACKEND=headless)";
+        *error = NoDisplay();
         return false;
     }
     constexpr int ShownHeight = VgaWidth * 3 / 4;
@@ -208,6 +242,26 @@ bool WindowStart(int scale, std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(Window, VgaWidth, ShownHeight);
+    return true;
+}
+
+}  // namespace
+
+bool WindowStart(int scale, std::string* error) {
+    // Ctrl+C in the terminal stays the host's. The picture is scaled here, so the
+    // window surface needs no graphics driver of the host.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        *error = NoDisplay();
+        return false;
+    }
+    WatchForLostX11Display(OnDisplayLost);
+    QuietStderr();
+    bool opened = OpenWindow(scale, error);
+    RestoreStderr();
+    if (!opened) return false;
     SDL_StopTextInput();
     AtDosExit(CloseWindow);
     VgaSetFrameHook(OnFrame);

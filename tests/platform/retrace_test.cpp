@@ -39,6 +39,36 @@ TEST_F(RetraceTest, KeyboardPollsWithoutWaitsStillMoveVirtualTime) {
     EXPECT_GT(ClockNow(), 100 * VgaFrameNs / 10);
 }
 
+// Past 2^63 / 1007 ns (106 days) a 64-bit product of the line arithmetic overflows.
+TEST(RetraceLateTest, FramesKeepTheirTimingAtAnyClockReading) {
+    for (Nanoseconds start : {INT64_MAX / 1007 + 12345, ClockEnd / 2, ClockEnd - 10 * VgaFrameNs}) {
+        PlatformReset(true, 448, start);
+        int64_t first = VgaFramesBegunBy(start);
+        EXPECT_GT(first, 600000000) << start;
+        EXPECT_LE(VgaRetraceStart(first - 1), start);
+        EXPECT_GT(VgaRetraceStart(first), start);
+        // Each frame is 14.268 ms of 800 x 449 dots and the polls walk through it.
+        for (int64_t n = first; n < first + 3; ++n) {
+            EXPECT_NEAR(static_cast<double>(VgaRetraceStart(n + 1) - VgaRetraceStart(n)), VgaFrameNs, 1.0);
+            EXPECT_EQ(VgaFramesBegunBy(VgaRetraceStart(n)), n + 1);
+            EXPECT_EQ(VgaFramesBegunBy(VgaRetraceStart(n) - 1), n);
+            while (ReadPort(0x3DA) == 0) {
+            }
+            EXPECT_EQ(ClockNow(), VgaRetraceStart(n));
+            while (ReadPort(0x3DA) != 0) {
+            }
+            EXPECT_EQ(ClockNow(), VgaRetraceEnd(n));
+        }
+    }
+}
+
+TEST(RetraceLateTest, VirtualTimeEndsTheRunAtItsEndWithOneLine) {
+    PlatformReset(true, 448, ClockEnd - 3 * VgaFrameNs);
+    EXPECT_EXIT(
+        for (;;) ReadPort(0x3DA), testing::ExitedWithCode(2),
+        "^retrace: virtual time ran out: a headless run lasts 146 years at most\n$");
+}
+
 TEST_F(RetraceTest, DacIndexStepsAfterTheThirdWrite) {
     WritePort(0x3C8, 255);
     for (uint8_t v : {1, 2, 3, 4, 5, 70}) WritePort(0x3C9, v);

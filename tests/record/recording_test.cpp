@@ -18,6 +18,7 @@
 
 #include "platform/headless/audio_track.h"
 #include "platform/nearest_scaler.h"
+#include "platform/shown_value.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -303,13 +304,25 @@ TEST_F(RecordingTest, WithoutFfmpegTheFramesAndTheSoundAreStillWritten) {
                              {"RETRACE_VIDEO_FROM", "10"}, {"RETRACE_VIDEO_TO", "40"}});
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(run.Stderr, "retrace: ffmpeg is not installed (apt-get install ffmpeg): writing the frames to " +
-                              (Dir / "show-frames").string() + "/ and the sound to " + (Dir / "show.wav").string() +
-                              " instead of " + video.string() + "\n");
+                              ShownValue((Dir / "show-frames/").string()) + " and the sound to " +
+                              ShownValue((Dir / "show.wav").string()) + " instead of " + ShownValue(video.string()) +
+                              "\n");
     EXPECT_EQ(Names(Dir), (std::vector<std::string>{"show-frames", "show.wav"}));
     std::vector<std::string> frames = Names(Dir / "show-frames");
     ASSERT_EQ(frames.size(), 30u);
     EXPECT_EQ(frames.front(), "frame-000010.png");
     EXPECT_EQ(frames.back(), "frame-000039.png");
+}
+
+// Until a file whose name begins so is in the folder.
+bool WaitUntilNamed(const fs::path& dir, const std::string& start) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind(start, 0) == 0) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 bool WaitFor(const fs::path& path) {
@@ -324,12 +337,12 @@ TEST_F(RecordingTest, CtrlCMidWayLeavesNoVideoAndNoFfmpeg) {
     RunningProgram intro(INTRO_PATH, {},
                          {{"RETRACE_BACKEND", "headless"}, {"RETRACE_VIDEO", video}, {"RETRACE_VIDEO_CODEC", "lossless"}});
     // A few seconds into the recording, mid-way through the whole show.
-    ASSERT_TRUE(WaitFor(video.string() + ".part"));
+    ASSERT_TRUE(WaitUntilNamed(Dir, "long.mp4."));
     std::this_thread::sleep_for(std::chrono::seconds(3));
     kill(intro.Pid(), SIGINT);
     ProgramRun run = intro.Finish(60);
     EXPECT_EQ(run.ExitCode, 130);
-    EXPECT_EQ(run.Stderr, "retrace: recording stopped; " + video.string() + " not written\n");
+    EXPECT_EQ(run.Stderr, "retrace: recording stopped; " + ShownValue(video.string()) + " not written\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(Names(Dir).empty()) << "and no ffmpeg left to write it";
 }
@@ -347,9 +360,8 @@ TEST_F(RecordingTest, CtrlCWhileFfmpegFinishesLeavesNoVideoAndNoZeroExit) {
     kill(intro.Pid(), SIGINT);
     ProgramRun run = intro.Finish(60);
     EXPECT_EQ(run.ExitCode, 130) << "the run had ended with 0, the recording had not";
-    EXPECT_EQ(run.Stderr, "retrace: recording stopped; " + video.string() + " not written\n");
-    EXPECT_FALSE(fs::exists(video));
-    EXPECT_FALSE(fs::exists(video.string() + ".part"));
+    EXPECT_EQ(run.Stderr, "retrace: recording stopped; " + ShownValue(video.string()) + " not written\n");
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"inputs-ended", "slow"})) << "no video, whole or in part";
 }
 
 }  // namespace

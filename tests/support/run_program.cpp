@@ -48,7 +48,7 @@ std::string ReadAll(std::FILE* file) {
 }  // namespace
 
 RunningProgram::RunningProgram(const std::string& path, const std::vector<std::string>& args,
-                               const ProgramSettings& settings)
+                               const ProgramSettings& settings, const std::vector<int>& blocked)
     : Path_(path), Stdout_(std::tmpfile()), Stderr_(std::tmpfile()) {
     if (!Stdout_ || !Stderr_) {
         ADD_FAILURE() << "no temporary files for the output of " << path;
@@ -62,7 +62,15 @@ RunningProgram::RunningProgram(const std::string& path, const std::vector<std::s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fileno(Stdout_), STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fileno(Stderr_), STDERR_FILENO);
-    int error = posix_spawn(&Pid_, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int s : blocked) sigaddset(&mask, s);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    int error = posix_spawn(&Pid_, path.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         Pid_ = -1;

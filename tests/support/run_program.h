@@ -20,11 +20,12 @@ struct ProgramRun {
 };
 
 // A program started and left running while the test acts on it. Its output goes to
-// files, so it never blocks on a pipe nobody reads.
+// files, so it never blocks on a pipe nobody reads. Signals in `blocked` start
+// blocked: one sent at once then waits from the program's first instruction.
 class RunningProgram {
 public:
     RunningProgram(const std::string& path, const std::vector<std::string>& args,
-                   const ProgramSettings& settings);
+                   const ProgramSettings& settings, const std::vector<int>& blocked = {});
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
     // Kills it if it still runs.

@@ -68,6 +68,16 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
+void VirtualDisplay::Kill() {
+    if (Connection_) XCloseDisplay(Connection_);
+    Connection_ = nullptr;
+    if (Server_ > 0) {
+        kill(Server_, SIGKILL);
+        waitpid(Server_, nullptr, 0);
+    }
+    Server_ = -1;
+}
+
 bool VirtualDisplay::Start(std::string* error) {
     int ready[2];
     if (pipe(ready) != 0) {

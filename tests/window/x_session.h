@@ -23,6 +23,8 @@ public:
     // A 1280 x 1024 x 24 screen on the first free display number.
     bool Start(std::string* error);
     const std::string& Name() const { return Name_; }
+    // The server goes away at once, as when it crashes (this side's connection first).
+    void Kill();
     Display* Connection() const { return Connection_; }
 
 private:

@@ -12,10 +12,10 @@
 #include "platform/clock.h"
 #include "platform/dos_exit.h"
 #include "platform/dos_memory.h"
-#include "platform/host.h"
+#include "platform/platform_start.h"
+#include "platform/shown_value.h"
 #include "platform/sound/audio_output.h"
-#include "platform/sound/sound_host.h"
-#include "platform/window/window_audio.h"
+#include "platform/stop_signals.h"
 #include "sound/channel.h"
 #include "sound/sample.h"
 #include "sound/sound_config.h"
@@ -34,7 +34,8 @@ const char* const Usage =
     "  --seconds S                       how long to play (default 3)\n"
     "Numbers may be given in hex as 0x220. RETRACE_BACKEND=headless runs on\n"
     "virtual time, silently; RETRACE_CARDS, ULTRASND and BLASTER set up the PC's\n"
-    "cards, RETRACE_WAV names a WAV file for what is played.\n";
+    "cards, RETRACE_DOS_MEMORY its memory, RETRACE_WAV names a WAV file for what\n"
+    "is played.\n";
 
 struct Options {
     int16_t Card = -1;
@@ -44,16 +45,23 @@ struct Options {
     double Seconds = 3;
 };
 
+// A mistake on the command line: the reason and how to use the tool.
 [[noreturn]] void Refuse(const std::string& why) {
     std::fprintf(stderr, "sound_check: %s\n%s", why.c_str(), Usage);
     std::exit(2);
+}
+
+// Anything else (a file, the PC's memory): one line, through the PC's exit.
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "sound_check: %s\n", why.c_str());
+    DosExit(2);
 }
 
 long Whole(const char* text, long low, long high, const char* what) {
     char* end = nullptr;
     long value = std::strtol(text, &end, 0);
     if (end == text || *end != '\0' || value < low || value > high)
-        Refuse(std::string(what) + ": '" + text + "' is not a number from " +
+        Refuse(std::string(what) + ": " + ShownValue(text) + " is not a number from " +
                std::to_string(low) + " to " + std::to_string(high));
     return value;
 }
@@ -63,7 +71,7 @@ int16_t CardNumber(const std::string& name) {
     if (name == "auto") return -1;
     for (int16_t n = 0; n < 5; ++n)
         if (name == names[n]) return n;
-    Refuse("--card: unknown card '" + name + "'");
+    Refuse("--card: unknown card " + ShownValue(name));
 }
 
 Options Parse(int argc, char** argv) {
@@ -77,7 +85,7 @@ Options Parse(int argc, char** argv) {
         const char* const known[] = {"--card", "--port", "--irq", "--dma", "--type", "--mix-rate",
                                      "--mode", "--tone", "--file", "--rate", "--seconds"};
         if (std::find(std::begin(known), std::end(known), word) == std::end(known))
-            Refuse("unknown option " + word);
+            Refuse("unknown option " + ShownValue(word));
         if (i + 1 >= argc) Refuse(word + " needs a value");
         const char* value = argv[++i];
         if (word == "--card") options.Card = CardNumber(value);
@@ -118,13 +126,13 @@ Sound Tone(double hz) {
 
 Sound FromFile(const std::string& path, uint16_t rate) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) Refuse("cannot open '" + path + "'");
+    if (!file) Fail("cannot open " + ShownValue(path));
     Sound sound{std::vector<uint8_t>(65535), rate};
     size_t got = std::fread(sound.Bytes.data(), 1, sound.Bytes.size(), file);
     bool more = std::fgetc(file) != EOF;
     std::fclose(file);
-    if (got == 0) Refuse("'" + path + "' is empty");
-    if (more) std::printf("only the first 65535 bytes of '%s' are played\n", path.c_str());
+    if (got == 0) Fail(ShownValue(path) + " is empty");
+    if (more) std::printf("only the first 65535 bytes of %s are played\n", ShownValue(path).c_str());
     sound.Bytes.resize(got);
     return sound;
 }
@@ -141,22 +149,17 @@ void DescribeDevice() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallStopSignals();
     SoundSetDefaults();
     Options options = Parse(argc, argv);
     Sound sound = options.File.empty() ? Tone(options.ToneHz) : FromFile(options.File, options.FileRate);
 
     // No picture is needed: the PC without a display backend, in real time so that
     // the cards play through the host's audio, or on virtual time when headless.
-    const char* backend = std::getenv("RETRACE_BACKEND");
-    bool headless = backend != nullptr && std::string(backend) == "headless";
-    PlatformReset(headless, 448);
-    WindowAudioInstall();
-    std::string error;
-    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), headless, &error))
-        Refuse(error);
+    PlatformStartWithoutDisplay();
     uint16_t length = static_cast<uint16_t>(sound.Bytes.size());
     uint16_t segment = 0;
-    if (!DosAllocate(static_cast<uint16_t>((length + 15) / 16), &segment)) Refuse("no DOS memory for the sound");
+    if (!DosAllocate(static_cast<uint16_t>((length + 15) / 16), &segment)) Fail("no DOS memory for the sound");
     FarPtr data = DosSegment(segment);
     for (uint16_t i = 0; i < length; ++i) FarByte(data, i) = sound.Bytes[i];
 
@@ -177,6 +180,7 @@ int main(int argc, char** argv) {
     int steps = static_cast<int>(options.Seconds * 4);
     for (int n = 1; n <= steps; ++n) {
         ClockWaitUntil(start + n * step);
+        StopIfRequested();  // between two sound calls, as the intro's polls are
         uint16_t position = ChannelPosition(0);
         if (n == 1) {
             uint64_t held = AudioOutputHostHeldFrames();

@@ -1,0 +1,10 @@
+// Outside values as one-line messages show them.
+#pragma once
+#include <string>
+#include <string_view>
+
+// A value from outside (a setting, a path) as a one-line message shows it: in quotes,
+// cut after 40 bytes with its length said, and every byte that is not printable
+// ASCII escaped (\n, \t, \xNN), so that no value can break the line, fill the
+// terminal or reach it as an escape sequence.
+std::string ShownValue(std::string_view value);
