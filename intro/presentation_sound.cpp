@@ -2,6 +2,7 @@
 #include "intro/presentation_sound.h"
 
 #include "assets/stored_assets.h"
+#include "intro/command_line.h"
 #include "platform/dos_exit.h"
 #include "sound/channel.h"
 #include "sound/sample.h"
@@ -29,6 +30,7 @@ uint16_t RegisterStored(int8_t* bytes, uint16_t length, bool loop) {
 void SetUpSound() {
     AtDosExit(SoundClose);
     SoundSetDefaults();
+    SoundSetupIfAsked(ArgumentCount());
     SoundInit();
     SoundOpenChannels(ChannelCount);
     LoopSample = RegisterStored(LoopSampleData, sizeof LoopSampleData, true);

@@ -1,8 +1,15 @@
 #include "platform/dos_output.h"
 
 #include <cstdio>
+#include "platform/vga.h"
+#include "platform/video_bios.h"
 
 void DosWriteString(const char* text) {
     std::fputs(text, stdout);
     std::fflush(stdout);
+    if (VgaMode() != TextMode03h) return;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\n') WriteTeletype('\r');
+        WriteTeletype(static_cast<uint8_t>(*c));
+    }
 }

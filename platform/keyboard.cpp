@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include <atomic>
+#include "platform/bios_keyboard.h"
 #include "platform/clock.h"
 #include "platform/ports.h"
 #include "platform/stop_signals.h"
@@ -26,6 +27,14 @@ uint8_t ReadData(uint16_t) {
 
 }  // namespace
 
-void KeyboardEvent(uint8_t scanCode) { LastScanCode.store(scanCode); }
+void KeyboardEvent(uint8_t scanCode) {
+    LastScanCode.store(scanCode);
+    BiosKeyboardInterrupt(scanCode);
+}
 
 void KeyboardInstallPort() { InstallPortHandler(DataPort, 1, ReadData, nullptr); }
+
+void KeyboardReset() {
+    LastScanCode.store(0);
+    BiosKeyboardReset();
+}

@@ -1,13 +1,29 @@
-// What the PC's monitor shows at this moment, as 8-bit RGB at the mode's own size.
+// What the monitor shows at a moment, as the host backends draw and capture it.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
-// Every mode fills a 4:3 monitor, whatever its size in pixels.
+// One DAC entry number a pixel, rows top first.
 struct MonitorPicture {
-    int Width = 0, Height = 0;
-    std::vector<uint8_t> Rgb;  // Width x Height x 3 bytes, rows top first
+    int Width, Height;
+    const uint8_t* Pixels;
 };
 
-// Graphics mode: video memory through the DAC, 320 x 200. Text mode: black.
-void RenderMonitorPicture(MonitorPicture* picture);
+// The picture of frame n. Mode 13h: video memory as it lies, 320 x 200. Text mode:
+// the page drawn as a VGA draws it, 720 x 400: each cell's glyph from the character
+// ROM in 9 x 16 dots (for C0h-DFh the ninth column repeats the eighth, so lines
+// join, otherwise it is background), the foreground in attribute bits 0-3 and the
+// background in bits 4-6; with bit 7 the character blinks (32 frames a period), and
+// the cursor blinks in the cell's foreground (16 frames a period). The 16 text
+// colours are DAC entries 0-15, which the mode set loads with them. Valid until the
+// next call.
+MonitorPicture MonitorPictureAt(int64_t frame);
+
+// The picture through the DAC as it is now, 8-bit RGB (Width x Height x 3 bytes), in
+// `rgb`, resized to fit.
+void MonitorPictureRgb(const MonitorPicture& picture, std::vector<uint8_t>* rgb);
+
+// The text page as text: 25 lines of 80 characters in UTF-8, each ended by "\n"
+// (code page 437 as Unicode; code 0 shows as a space).
+std::string MonitorText();

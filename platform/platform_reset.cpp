@@ -2,6 +2,7 @@
 #include "platform/host.h"
 
 #include "platform/clock.h"
+#include "platform/dos_input.h"
 #include "platform/dos_memory.h"
 #include "platform/interrupts.h"
 #include "platform/keyboard.h"
@@ -16,5 +17,6 @@ void PlatformReset(bool virtualTime, uint32_t dosKilobytes, Nanoseconds clockSta
     HeapReset();
     PortsReset();
     VgaReset();
-    KeyboardEvent(0);
+    KeyboardReset();
+    DosInputReset();
 }

@@ -5,6 +5,7 @@
 // 3DAh: input status register 1, bit 3 = vertical retrace; a repeated read that
 // would return the same bit waits (sleeps, or jumps virtual time) until it changes,
 // so a polling loop never burns a host core. 3C8h/3C9h: DAC write index and data.
+// 3D4h/3D5h: CRTC index and data (cursor start, end and location among them).
 uint8_t ReadPort(uint16_t port);
 void WritePort(uint16_t port, uint8_t value);
 

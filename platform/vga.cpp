@@ -11,10 +11,13 @@ namespace {
 
 constexpr uint16_t DacWriteIndexPort = 0x3C8;  // the data port follows it
 constexpr uint16_t InputStatusPort = 0x3DA;
+constexpr uint16_t CrtcIndexPort = 0x3D4;  // the data port follows it
 constexpr uint8_t RetraceBit = 0x08;
 
 uint8_t Mode = TextMode03h;
 VgaDacEntry Dac[256];
+uint8_t Crtc[32];
+uint8_t CrtcIndex = 0;
 VgaFrameHook FrameHook = nullptr;
 int64_t FramesSeen = 0;
 
@@ -43,10 +46,18 @@ void LoadDefaultDac() {
 
 void ClearTextPage() {
     uint8_t* text = DosSegment(TextSegment).Base;
-    for (int i = 0; i < 80 * 25; ++i) {
+    for (int i = 0; i < TextColumns * TextRows; ++i) {
         text[i * 2] = ' ';
         text[i * 2 + 1] = 0x07;
     }
+}
+
+// The BIOS's mode 3 cursor: the underline of lines 13 and 14, in the top left cell.
+void SetTextCursor() {
+    Crtc[CrtcCursorStart] = 0x0D;
+    Crtc[CrtcCursorEnd] = 0x0E;
+    Crtc[CrtcCursorHigh] = 0;
+    Crtc[CrtcCursorLow] = 0;
 }
 
 // Line L of the run's video timing begins at L x 32000000 / 1007 ns (800 dots at
@@ -86,11 +97,27 @@ void WriteDac(uint16_t port, uint8_t value) {
     }
 }
 
+// The index, then the register it names.
+uint8_t ReadCrtc(uint16_t port) { return port == CrtcIndexPort ? CrtcIndex : Crtc[CrtcIndex & 0x1F]; }
+
+void WriteCrtc(uint16_t port, uint8_t value) {
+    if (port == CrtcIndexPort) CrtcIndex = value;
+    else Crtc[CrtcIndex & 0x1F] = value;
+}
+
 }  // namespace
 
 uint8_t VgaMode() { return Mode; }
 const uint8_t* VgaVideoMemory() { return DosSegment(VideoSegment).Base; }
 const VgaDacEntry* VgaDac() { return Dac; }
+const uint8_t* VgaTextPage() { return DosSegment(TextSegment).Base; }
+
+VgaCursorState VgaCursor() {
+    return {(Crtc[CrtcCursorStart] & 0x20) == 0, static_cast<uint16_t>(Crtc[CrtcCursorHigh] << 8 | Crtc[CrtcCursorLow]),
+            static_cast<uint8_t>(Crtc[CrtcCursorStart] & 0x1F), static_cast<uint8_t>(Crtc[CrtcCursorEnd] & 0x1F)};
+}
+
+void VgaWriteCrtc(uint8_t index, uint8_t value) { Crtc[index & 0x1F] = value; }
 
 Nanoseconds VgaRetraceStart(int64_t frame) {
     return LineStart(frame * VgaLinesPerFrame + VgaRetraceFirstLine);
@@ -145,12 +172,14 @@ void VgaSetMode(uint8_t mode) {
         std::memset(DosSegment(VideoSegment).Base, 0, 65536);
     } else {
         ClearTextPage();
+        SetTextCursor();
     }
 }
 
 void VgaInstallPorts() {
     InstallPortHandler(DacWriteIndexPort, 2, nullptr, WriteDac);
     InstallPortHandler(InputStatusPort, 1, ReadInputStatus, nullptr);
+    InstallPortHandler(CrtcIndexPort, 2, ReadCrtc, WriteCrtc);
 }
 
 bool VgaTakeRetraceWait() {
@@ -166,6 +195,8 @@ void VgaReset() {
     DacComponent = 0;
     LastRetraceBit = false;
     WaitedForRetrace = false;
+    CrtcIndex = 0;
+    std::memset(Crtc, 0, sizeof Crtc);
     std::memset(DosSegment(VideoSegment).Base, 0, 65536);
     VgaSetMode(TextMode03h);
 }

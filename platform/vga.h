@@ -23,6 +23,23 @@ uint8_t VgaMode();                 // TextMode03h or GraphicsMode13h
 const uint8_t* VgaVideoMemory();   // 64 KB at A000h
 const VgaDacEntry* VgaDac();       // 256 entries
 
+// Text mode 3: 80 x 25 cells at B800h, each a character and an attribute (bits 0-3
+// foreground, 4-6 background, 7 blink), shown in 9 x 16 dots: 720 x 400.
+constexpr int TextColumns = 80;
+constexpr int TextRows = 25;
+constexpr int TextCellWidth = 9;
+constexpr int TextCellHeight = 16;
+const uint8_t* VgaTextPage();
+
+// The CRTC's text cursor: its cell (row x 80 + column; one past the page is off it)
+// and its scan lines, from the cursor start, end and location registers.
+struct VgaCursorState {
+    bool Enabled;  // start register bit 5 clear
+    uint16_t Cell;
+    uint8_t FirstLine, LastLine;
+};
+VgaCursorState VgaCursor();
+
 // Start and end time of retrace (frame) n; the number of retraces begun by time t.
 Nanoseconds VgaRetraceStart(int64_t frame);
 Nanoseconds VgaRetraceEnd(int64_t frame);

@@ -11,3 +11,9 @@ void VgaSetMode(uint8_t mode);
 void VgaInstallPorts();
 // True when a status read has waited for the retrace bit since the last call.
 bool VgaTakeRetraceWait();
+// The BIOS sets the CRTC's cursor registers (index and data ports 3D4h and 3D5h).
+void VgaWriteCrtc(uint8_t index, uint8_t value);
+constexpr uint8_t CrtcCursorStart = 0x0A;
+constexpr uint8_t CrtcCursorEnd = 0x0B;
+constexpr uint8_t CrtcCursorHigh = 0x0E;
+constexpr uint8_t CrtcCursorLow = 0x0F;

@@ -32,3 +32,8 @@ void SoundFramePoll();
 [[noreturn]] void SoundUninitError(int16_t code);
 // A code above 0 goes to SoundError; 0 and negative codes are ignored.
 void CheckSound(int16_t code);
+
+// The start-up's call for the setup screen, with the number of command-line
+// arguments: the full build runs SoundSetup when there is any (its result does not
+// matter); the UltraSound build has no setup screen.
+void SoundSetupIfAsked(int argumentCount);

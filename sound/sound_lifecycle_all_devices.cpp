@@ -4,6 +4,7 @@
 #include "sound/sound_config.h"
 #include "sound/sound_layer.h"
 #include "sound/sound_progress.h"
+#include "sound/sound_setup.h"
 
 #include "platform/trace.h"
 #include "soundkit/device_list.h"
@@ -137,4 +138,8 @@ void SoundUninitError(int16_t code) {
         TimerUnhook();
     }
     SoundEndWithLine(SoundErrorMessage(code));
+}
+
+void SoundSetupIfAsked(int argumentCount) {
+    if (argumentCount > 0) SoundSetup();
 }

@@ -63,3 +63,5 @@ void SoundUninitError(int16_t code) {
     SoundActive = false;
     EndWithNumberedLine("midas uninit error ", code);
 }
+
+void SoundSetupIfAsked(int) {}

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <sstream>
 #include "platform/dos_exit.h"
-#include "platform/png/png_writer.h"
+#include "platform/dos_input.h"
 #include "platform/keyboard.h"
 #include "platform/monitor_picture.h"
+#include "platform/png/png_writer.h"
 #include "platform/shown_value.h"
 #include "platform/vga.h"
+#include "platform/whole_file.h"
 
 namespace {
 
@@ -16,6 +18,26 @@ std::string CaptureDirectory;
 std::vector<ScriptedKey> Keys;
 size_t NextKey = 0;
 HeadlessFrameTap FrameTap = nullptr;
+
+// The page as text, as a whole file or none.
+bool WriteText(const std::string& path, const std::string& text, std::string* error) {
+    WholeFile file;
+    if (!WholeFileOpen(&file, path, error)) return false;
+    if (std::fputs(text.c_str(), file.File) == EOF) {
+        *error = WholeFileWriteError(file);
+        WholeFileDiscard(&file);
+        return false;
+    }
+    return WholeFileFinish(&file, error);
+}
+
+// Nobody types on a headless PC: once the script is used up, a program that waits
+// for a key would wait for ever.
+void EndWhenNoKeyCanCome() {
+    if (NextKey < Keys.size()) return;
+    std::fprintf(stderr, "retrace: the program waits for a key and RETRACE_KEYS has none left\n");
+    DosExit(2);
+}
 
 bool Chosen(int64_t frame) {
     if (Capture.All) return true;
@@ -32,12 +54,15 @@ void OnFrame(int64_t frame) {
     if (newest && NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
     if (FrameTap) FrameTap(frame);
     if (!Chosen(frame)) return;
-    static MonitorPicture picture;
-    RenderMonitorPicture(&picture);
+    MonitorPicture picture = MonitorPictureAt(frame);
+    static std::vector<uint8_t> rgb;
+    MonitorPictureRgb(picture, &rgb);
     char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame));
+    std::snprintf(name, sizeof name, "/frame-%06lld", static_cast<long long>(frame));
+    std::string path = CaptureDirectory + name;
     std::string error;
-    if (!WritePng(CaptureDirectory + name, picture.Rgb.data(), picture.Width, picture.Height, &error)) {
+    if (!WritePng(path + ".png", rgb.data(), picture.Width, picture.Height, &error) ||
+        (VgaMode() != GraphicsMode13h && !WriteText(path + ".txt", MonitorText(), &error))) {
         std::fprintf(stderr, "retrace: RETRACE_CAPTURE: %s\n", error.c_str());
         DosExit(2);
     }
@@ -89,6 +114,7 @@ void HeadlessStart(const CaptureSelection& capture, const std::string& directory
     NextKey = 0;
     FrameTap = nullptr;
     VgaSetFrameHook(OnFrame);
+    DosSetKeyWaitHook(EndWhenNoKeyCanCome);
 }
 
 void HeadlessSetFrameTap(HeadlessFrameTap tap) { FrameTap = tap; }

@@ -8,7 +8,10 @@ bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection,
 
 // The headless PC: virtual time, scripted keys applied as their frames begin (one a
 // frame: keys due together follow each other), the chosen frames written whole as
-// <dir>/frame-NNNNNN.png (320 x 200, the DAC's colours).
+// <dir>/frame-NNNNNN.png as the monitor shows them (320 x 200 in mode 13h, 720 x 400
+// in text mode, the DAC's colours), in text mode also the page as text in
+// <dir>/frame-NNNNNN.txt. A program that waits for a key after the script's last one
+// ends the run: a line on stderr, exit code 2.
 void HeadlessStart(const CaptureSelection& capture, const std::string& directory,
                    const std::vector<ScriptedKey>& keys);
 

@@ -38,13 +38,13 @@ WholeFile Video;  // its temporary name is the one ffmpeg writes, renamed at the
 Survey Plan;
 Encoder Job;
 AudioTrack Track;
-MonitorPicture Picture;
+std::vector<uint8_t> Shown;  // the frame as the monitor shows it, 8-bit RGB
 NearestScaler Scaler;
 std::vector<uint8_t> Scaled;
 std::vector<int16_t> Sound;
 int64_t Recorded = 0;
 
-std::string Shown() { return ShownValue(Settings.Path); }
+std::string ShownPath() { return ShownValue(Settings.Path); }
 
 void RemoveTemporary() { unlink(Video.TemporaryPath.c_str()); }
 
@@ -55,7 +55,7 @@ void Abandon(const std::string& why) {
     RemoveTemporary();
     Current = Mode::Done;
     ProgressClear();
-    HostFailure(why + "; " + Shown() + " not written");
+    HostFailure(why + "; " + ShownPath() + " not written");
 }
 
 // A failure while the run goes on: the recording ends, and the run with it.
@@ -81,9 +81,10 @@ void OnFrame(int64_t frame) {
     }
     if (Current != Mode::Recording || frame < Settings.From) return;
     if (beyond) DosExit(0);  // the exit finishes the file
-    RenderMonitorPicture(&Picture);
-    NearestScalerResize(&Scaler, Picture.Width, Picture.Height, Settings.Width, Settings.Height);
-    ScaleNearest(Scaler, Picture.Rgb.data(), Scaled.data());
+    MonitorPicture picture = MonitorPictureAt(frame);
+    MonitorPictureRgb(picture, &Shown);
+    NearestScalerResize(&Scaler, picture.Width, picture.Height, Settings.Width, Settings.Height);
+    ScaleNearest(Scaler, Shown.data(), Scaled.data());
     std::string error;
     if (!EncoderSendFrame(&Job, Scaled.data(), Scaled.size(), &error)) Fail(error);
     ++Recorded;
@@ -127,7 +128,7 @@ void AtExit() {
         case Mode::Prepared:
             // Stopped during the first pass; otherwise refused, and it has said why.
             if (StopSignalReceived())
-                std::fprintf(stderr, "retrace: recording stopped; %s not written\n", Shown().c_str());
+                std::fprintf(stderr, "retrace: recording stopped; %s not written\n", ShownPath().c_str());
             RemoveTemporary();
             break;
         case Mode::Recording:
@@ -165,7 +166,7 @@ bool FallBackToFrames(CaptureSelection* capture, std::string* captureDirectory, 
     std::fprintf(stderr,
                  "retrace: ffmpeg is not installed (apt-get install ffmpeg): writing the frames to %s and the sound "
                  "to %s instead of %s\n",
-                 ShownValue(*captureDirectory + "/").c_str(), ShownValue(*wavPath).c_str(), Shown().c_str());
+                 ShownValue(*captureDirectory + "/").c_str(), ShownValue(*wavPath).c_str(), ShownPath().c_str());
     Current = Mode::Frames;
     AtDosExit(AtExit);
     return true;
@@ -179,7 +180,7 @@ bool RecordingPrepare(const RecordingSettings& settings, CaptureSelection* captu
     // Something that is not a file (a folder, a device, a pipe) is never written into.
     struct stat st;
     if (stat(Settings.Path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        *error = "RETRACE_VIDEO: " + Shown() + " is not a regular file";
+        *error = "RETRACE_VIDEO: " + ShownPath() + " is not a regular file";
         return false;
     }
     Ffmpeg = FindFfmpeg();

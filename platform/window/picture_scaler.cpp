@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/vga.h"
-
 namespace {
 
 // Output pixel i of `size` covers [i, i + 1) x picture / size of the picture.
@@ -32,19 +30,20 @@ uint32_t Blend(uint32_t a, uint32_t b, uint32_t weight) {
 
 }  // namespace
 
-void ScalerResize(PictureScaler* scaler, int width, int height) {
+void ScalerResize(PictureScaler* scaler, int width, int height, int sourceWidth, int sourceHeight) {
     scaler->Width = width;
     scaler->Height = height;
-    scaler->Columns = Steps(width, VgaWidth);
-    scaler->Rows = Steps(height, VgaHeight);
-    scaler->WideRows.assign(static_cast<size_t>(width) * VgaHeight, 0);
+    scaler->SourceWidth = sourceWidth;
+    scaler->SourceHeight = sourceHeight;
+    scaler->Columns = Steps(width, sourceWidth);
+    scaler->Rows = Steps(height, sourceHeight);
+    scaler->WideRows.assign(static_cast<size_t>(width) * static_cast<size_t>(sourceHeight), 0);
 }
 
-void ScalePicture(PictureScaler* scaler, const uint8_t* videoMemory, const uint32_t colours[256],
-                  uint8_t* out, int pitch) {
+void ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256], uint8_t* out, int pitch) {
     const size_t width = static_cast<size_t>(scaler->Width);
-    for (int y = 0; y < VgaHeight; ++y) {
-        const uint8_t* source = videoMemory + y * VgaWidth;
+    for (int y = 0; y < scaler->SourceHeight; ++y) {
+        const uint8_t* source = picture + static_cast<size_t>(y) * static_cast<size_t>(scaler->SourceWidth);
         uint32_t* wide = &scaler->WideRows[static_cast<size_t>(y) * width];
         for (size_t x = 0; x < width; ++x) {
             ScaleStep step = scaler->Columns[x];

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-// The 320 x 200 picture drawn sharply into a rectangle of any size: an output pixel
-// that lies inside one picture pixel takes its colour; one that straddles an edge
-// between two blends them by the share of each.
+// The monitor's picture (320 x 200, or 720 x 400 in text mode) drawn sharply into a
+// rectangle of any size: an output pixel that lies inside one picture pixel takes its
+// colour; one that straddles an edge between two blends them by the share of each.
 struct ScaleStep {
     uint16_t First;   // picture column or row
     uint16_t Weight;  // share of the next one, in 256ths (0: First alone)
@@ -12,14 +12,16 @@ struct ScaleStep {
 
 struct PictureScaler {
     int Width = 0, Height = 0;
+    int SourceWidth = 0, SourceHeight = 0;
     std::vector<ScaleStep> Columns, Rows;
     std::vector<uint32_t> WideRows;  // the picture's rows, each scaled to Width
 };
 
-// Prepares for an output of this size (at least 1 x 1).
-void ScalerResize(PictureScaler* scaler, int width, int height);
+// Prepares for a picture of the source size and an output of this size (each at
+// least 1 x 1).
+void ScalerResize(PictureScaler* scaler, int width, int height, int sourceWidth, int sourceHeight);
 
-// Mode 13h video memory through `colours` (32-bit pixels, 8 bits a channel in any
-// order) into `out`, Height rows of Width pixels `pitch` bytes apart.
-void ScalePicture(PictureScaler* scaler, const uint8_t* videoMemory, const uint32_t colours[256],
-                  uint8_t* out, int pitch);
+// A picture of DAC entry numbers, SourceWidth x SourceHeight, through `colours`
+// (32-bit pixels, 8 bits a channel in any order) into `out`, Height rows of Width
+// pixels `pitch` bytes apart.
+void ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256], uint8_t* out, int pitch);

@@ -10,7 +10,6 @@
 
 #include "platform/png/png_writer.h"
 #include "platform/shown_value.h"
-#include "platform/monitor_picture.h"
 #include "platform/nearest_scaler.h"
 
 namespace {
@@ -41,18 +40,18 @@ std::string FreeName() {
 
 void ScreenshotFolder(const std::string& folder) { Folder = folder; }
 
-void TakeScreenshot() {
+void TakeScreenshot(const MonitorPicture& shown) {
     if (mkdir(Folder.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "retrace: no screenshot: cannot make %s: %s\n", ShownValue(Folder).c_str(),
                      std::strerror(errno));
         return;
     }
-    static MonitorPicture picture;
+    static std::vector<uint8_t> rgb;
     static NearestScaler scaler;
     static std::vector<uint8_t> shot(static_cast<size_t>(ShotWidth) * ShotHeight * 3);
-    RenderMonitorPicture(&picture);
-    NearestScalerResize(&scaler, picture.Width, picture.Height, ShotWidth, ShotHeight);
-    ScaleNearest(scaler, picture.Rgb.data(), shot.data());
+    MonitorPictureRgb(shown, &rgb);
+    NearestScalerResize(&scaler, shown.Width, shown.Height, ShotWidth, ShotHeight);
+    ScaleNearest(scaler, rgb.data(), shot.data());
     std::string name = FreeName();
     std::string error;
     if (!WritePng(name, shot.data(), ShotWidth, ShotHeight, &error)) {

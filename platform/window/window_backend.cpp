@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "platform/dos_exit.h"
 #include "platform/keyboard.h"
+#include "platform/monitor_picture.h"
 #include "platform/shown_value.h"
 #include "platform/vga.h"
 #include "platform/window/display_loss.h"
@@ -30,8 +32,8 @@ PictureScaler Scaler;
 // What the window shows, so that an unchanged frame costs the host nothing.
 struct ShownFrame {
     bool Valid = false;  // false: the window needs drawing (new, resized, uncovered)
-    uint8_t Mode = 0;
-    uint8_t VideoMemory[VgaWidth * VgaHeight];
+    int Width = 0, Height = 0;
+    std::vector<uint8_t> Pixels;
     VgaDacEntry Dac[256];
 };
 ShownFrame Shown;
@@ -40,6 +42,9 @@ ShownFrame Shown;
 // buffer, a full one drops what comes.
 std::deque<uint8_t> PendingKeys;
 constexpr size_t KeyBufferSize = 16;
+
+// F12 was pressed: a screenshot of the next frame shown.
+bool ScreenshotWanted = false;
 
 // The Enter of an Alt+Enter: its release is not the PC's either.
 SDL_Scancode SwallowedRelease = SDL_SCANCODE_UNKNOWN;
@@ -76,9 +81,10 @@ void HandleKey(const SDL_KeyboardEvent& key) {
         SwallowedRelease = SDL_SCANCODE_UNKNOWN;
         return;
     }
-    // The screenshot key is the host's, as Alt+Enter is.
+    // The screenshot key is the host's, as Alt+Enter is; the picture is taken once
+    // the frame is shown.
     if (code == SDL_SCANCODE_F12) {
-        if (key.type == SDL_KEYDOWN && !key.repeat) TakeScreenshot();
+        if (key.type == SDL_KEYDOWN && !key.repeat) ScreenshotWanted = true;
         return;
     }
     uint8_t scanCode = ScanCodeForKey(code);
@@ -110,18 +116,20 @@ bool Has8BitChannels(Uint32 format) {
     return SDL_BYTESPERPIXEL(format) == 4 && SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_8888;
 }
 
-// The picture surface for this rectangle and window, made again when either changed.
-bool FitPicture(PictureRect rect, const SDL_Surface* window) {
+// The picture surface for this rectangle, window and monitor picture, made again
+// when any of them changed.
+bool FitPicture(PictureRect rect, const SDL_Surface* window, const MonitorPicture& shown) {
     Uint32 format = window->format->format;
     if (!Has8BitChannels(format)) format = SDL_PIXELFORMAT_ARGB8888;
-    if (Picture && Picture->w == rect.Width && Picture->h == rect.Height &&
-        Picture->format->format == format)
-        return true;
-    if (Picture) SDL_FreeSurface(Picture);
-    Picture = SDL_CreateRGBSurfaceWithFormat(0, rect.Width, rect.Height, 32, format);
-    if (!Picture) return false;
-    SDL_SetSurfaceBlendMode(Picture, SDL_BLENDMODE_NONE);
-    ScalerResize(&Scaler, rect.Width, rect.Height);
+    bool fits = Picture && Picture->w == rect.Width && Picture->h == rect.Height && Picture->format->format == format;
+    if (!fits) {
+        if (Picture) SDL_FreeSurface(Picture);
+        Picture = SDL_CreateRGBSurfaceWithFormat(0, rect.Width, rect.Height, 32, format);
+        if (!Picture) return false;
+        SDL_SetSurfaceBlendMode(Picture, SDL_BLENDMODE_NONE);
+    }
+    if (!fits || Scaler.SourceWidth != shown.Width || Scaler.SourceHeight != shown.Height)
+        ScalerResize(&Scaler, rect.Width, rect.Height, shown.Width, shown.Height);
     return true;
 }
 
@@ -133,40 +141,38 @@ void FillBorder(SDL_Surface* window, PictureRect r) {
     SDL_FillRects(window, bars, 4, SDL_MapRGB(window->format, 0, 0, 0));
 }
 
-void DrawPicture(SDL_Surface* window) {
+void DrawPicture(SDL_Surface* window, const MonitorPicture& shown) {
     PictureRect rect = PictureRectFor(window->w, window->h);
     FillBorder(window, rect);
-    if (rect.Width < 1 || rect.Height < 1 || !FitPicture(rect, window)) return;
+    if (rect.Width < 1 || rect.Height < 1 || !FitPicture(rect, window, shown)) return;
     uint32_t colours[256];
     const VgaDacEntry* dac = VgaDac();
     for (int i = 0; i < 256; ++i)
         colours[i] = SDL_MapRGB(Picture->format, VgaTo8Bit(dac[i].Red), VgaTo8Bit(dac[i].Green),
                                 VgaTo8Bit(dac[i].Blue));
-    ScalePicture(&Scaler, VgaVideoMemory(), colours, static_cast<uint8_t*>(Picture->pixels),
-                 Picture->pitch);
+    ScalePicture(&Scaler, shown.Pixels, colours, static_cast<uint8_t*>(Picture->pixels), Picture->pitch);
     SDL_Rect target{rect.X, rect.Y, rect.Width, rect.Height};
     SDL_BlitSurface(Picture, nullptr, window, &target);
 }
 
-bool SameAsShown() {
-    return Shown.Valid && Shown.Mode == VgaMode() &&
-           (VgaMode() != GraphicsMode13h ||
-            (std::memcmp(Shown.VideoMemory, VgaVideoMemory(), sizeof Shown.VideoMemory) == 0 &&
-             std::memcmp(Shown.Dac, VgaDac(), sizeof Shown.Dac) == 0));
+bool SameAsShown(const MonitorPicture& picture) {
+    return Shown.Valid && Shown.Width == picture.Width && Shown.Height == picture.Height &&
+           std::memcmp(Shown.Pixels.data(), picture.Pixels, Shown.Pixels.size()) == 0 &&
+           std::memcmp(Shown.Dac, VgaDac(), sizeof Shown.Dac) == 0;
 }
 
-void Present() {
-    if (SameAsShown()) return;
+void Present(int64_t frame) {
+    MonitorPicture picture = MonitorPictureAt(frame);
+    if (SameAsShown(picture)) return;
     SDL_Surface* window = SDL_GetWindowSurface(Window);
     if (!window) return;
-    if (VgaMode() == GraphicsMode13h)
-        DrawPicture(window);
-    else
-        SDL_FillRect(window, nullptr, SDL_MapRGB(window->format, 0, 0, 0));
+    DrawPicture(window, picture);
     SDL_UpdateWindowSurface(Window);
     Shown.Valid = true;
-    Shown.Mode = VgaMode();
-    std::memcpy(Shown.VideoMemory, VgaVideoMemory(), sizeof Shown.VideoMemory);
+    Shown.Width = picture.Width;
+    Shown.Height = picture.Height;
+    Shown.Pixels.assign(picture.Pixels,
+                        picture.Pixels + static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height));
     std::memcpy(Shown.Dac, VgaDac(), sizeof Shown.Dac);
 }
 
@@ -180,7 +186,9 @@ void OnFrame(int64_t frame) {
         KeyboardEvent(PendingKeys.front());
         PendingKeys.pop_front();
     }
-    Present();
+    Present(frame);
+    if (ScreenshotWanted) TakeScreenshot(MonitorPictureAt(frame));
+    ScreenshotWanted = false;
 }
 
 // Libraries under SDL print their own lines while it looks for a display (Wayland's
@@ -266,6 +274,6 @@ bool WindowStart(int scale, std::string* error) {
     AtDosExit(CloseWindow);
     VgaSetFrameHook(OnFrame);
     WindowAudioInstall();
-    Present();
+    Present(0);
     return true;
 }

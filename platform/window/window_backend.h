@@ -4,7 +4,8 @@
 // The PC's monitor and keyboard as a host window. Opens a resizable window of
 // 320*scale x 240*scale titled "Retrace" and takes the VGA frame hook: at each
 // retrace it hands the host's key events to the keyboard controller as set-1 scan
-// codes and shows the newest frame, video memory through the DAC, sharply at 4:3.
+// codes and shows the newest frame (the mode 13h picture or the text page, through
+// the DAC) sharply at 4:3.
 // Alt+Enter toggles full screen; closing the window ends the program with code 0.
 // The window goes away at DOS exit. False, with a one-line reason, when the host
 // has no display or the window cannot be made.

@@ -1,8 +1,9 @@
 // The headless backend: scripted keys as a polling program sees them, capture.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <algorithm>
 #include <filesystem>
+#include <unistd.h>
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
 #include "platform/host.h"
@@ -58,10 +59,12 @@ TEST(HeadlessKeys, KeysAndCapturesComeOnAClockFarAhead) {
     EXPECT_EQ(changes[0].Frame, first + 4);
     EXPECT_EQ(changes[0].ScanCode, 0x01);
     char name[32];
-    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(first + 2));
+    std::snprintf(name, sizeof name, "frame-%06lld", static_cast<long long>(first + 2));
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().filename());
-    EXPECT_EQ(files, std::vector<std::string>{name});
+    std::sort(files.begin(), files.end());
+    // The PC is in text mode: the page is captured as text too.
+    EXPECT_EQ(files, (std::vector<std::string>{name + std::string(".png"), name + std::string(".txt")}));
     std::filesystem::remove_all(dir);
 }
 

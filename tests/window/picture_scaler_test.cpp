@@ -15,19 +15,19 @@ struct Output {
 };
 
 // Scales into an output whose rows are followed by `padding` guard pixels.
-Output Scale(const std::vector<uint8_t>& picture, const uint32_t colours[256], int width,
-             int height, int padding = 0) {
+Output Scale(const std::vector<uint8_t>& picture, const uint32_t colours[256], int width, int height, int padding = 0,
+             int sourceWidth = VgaWidth, int sourceHeight = VgaHeight) {
     Output out{width, height, (width + padding) * 4,
                std::vector<uint32_t>(static_cast<size_t>(width + padding) * height, 0xDEADBEEF)};
     PictureScaler scaler;
-    ScalerResize(&scaler, width, height);
+    ScalerResize(&scaler, width, height, sourceWidth, sourceHeight);
     ScalePicture(&scaler, picture.data(), colours, reinterpret_cast<uint8_t*>(out.Pixels.data()),
                  out.Pitch);
     return out;
 }
 
 struct Fixture {
-    std::vector<uint8_t> Picture = std::vector<uint8_t>(65536, 0);
+    std::vector<uint8_t> Picture = std::vector<uint8_t>(720 * 400, 0);
     uint32_t Colours[256];
     Fixture() {
         for (int i = 0; i < 256; ++i) Colours[i] = 0xFF000000u | static_cast<uint32_t>(i) * 0x010203u;
@@ -66,6 +66,19 @@ TEST(PictureScalerTest, OutputsSmallerThanThePictureStayInside) {
             EXPECT_EQ(out.At(width, y), 0xDEADBEEFu) << width << " x " << height;
         }
     }
+}
+
+TEST(PictureScalerTest, TheTextPageFillsTheSameFourByThreeRectangle) {
+    // 720 x 400 into 960 x 720: a cell's 9 x 16 dots become 12 x 28.8 pixels.
+    Fixture f;
+    for (size_t y = 0; y < 400; ++y) f.Picture[y * 720 + 719] = 1;  // the last column
+    for (size_t x = 0; x < 720; ++x) f.Picture[399 * 720 + x] = 2;  // the last row
+    Output out = Scale(f.Picture, f.Colours, 960, 720, 1, 720, 400);
+    EXPECT_EQ(out.At(959, 100), f.Colours[1]);
+    EXPECT_EQ(out.At(957, 100), f.Colours[0]);
+    EXPECT_EQ(out.At(100, 719), f.Colours[2]);
+    EXPECT_EQ(out.At(100, 717), f.Colours[0]);
+    for (int y = 0; y < 720; ++y) ASSERT_EQ(out.At(960, y), 0xDEADBEEFu) << "row padding written";
 }
 
 }  // namespace

@@ -177,5 +177,8 @@ void RequestClose(Display* display, Window window) {
 bool TypeKeys(const VirtualDisplay& display, Window window, const std::string& keys) {
     XSetInputFocus(display.Connection(), window, RevertToParent, CurrentTime);
     XSync(display.Connection(), False);
-    return RunProgram(OnPath("xdotool"), {"key", "--delay", "30", keys}, {{"DISPLAY", display.Name()}}, 10).ExitCode == 0;
+    std::vector<std::string> args = {"key", "--delay", "30"};
+    std::istringstream names(keys);
+    for (std::string name; names >> name;) args.push_back(name);
+    return RunProgram(OnPath("xdotool"), args, {{"DISPLAY", display.Name()}}, 10).ExitCode == 0;
 }

@@ -1,0 +1,67 @@
+// intro x in a window: the setup screen shows as a VGA's text page at 4:3, takes
+// real key presses, waits for them without using up a core, and hands over to the
+// show.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/support/run_program.h"
+#include "tests/window/x_session.h"
+
+namespace {
+
+// Mode 3's colours, 6-bit v shown as (v * 255 + 31) / 63.
+constexpr uint32_t Blue = 0x0000AA;       // the page's background (10h)
+constexpr uint32_t LightGrey = 0xAAAAAA;  // the list's background (70h)
+constexpr uint32_t Black = 0x000000;      // the marked item's background (07h)
+
+class SetupWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!XToolsInstalled()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        std::string error;
+        ASSERT_TRUE(Display.Start(&error)) << error;
+    }
+    // The colour at a point of the 720 x 400 text picture, in a 960 x 720 window.
+    static uint32_t At(const Screenshot& shot, int x, int y) { return shot.At(x * 960 / 720, y * 720 / 400); }
+    VirtualDisplay Display;
+};
+
+TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
+    RunningProgram intro(INTRO_PATH, {"x"},
+                         {{"DISPLAY", Display.Name()},
+                          {"RETRACE_BACKEND", "window"},
+                          {"SDL_VIDEODRIVER", "x11"},
+                          {"SDL_AUDIODRIVER", "dummy"}});
+    Window window = 0;
+    // Column 60 of a row of the list (past the text of every item), in cells of 9 x 16.
+    auto marked = [](const Screenshot& s, int row) { return At(s, 59 * 9 + 4, (row - 1) * 16 + 8) == Black; };
+    // The page's blue is the frame drawn.
+    ASSERT_TRUE(WaitUntil(10, [&] {
+        window = FindWindow(Display.Connection(), "Retrace");
+        return window && At(TakeScreenshot(Display.Connection(), window), 4, 4) == Blue;
+    })) << "no setup screen";
+    Screenshot shot = TakeScreenshot(Display.Connection(), window);
+    ASSERT_EQ(shot.Width, 960);
+    ASSERT_EQ(shot.Height, 720);
+    EXPECT_TRUE(marked(shot, 7));
+    EXPECT_EQ(At(shot, 59 * 9 + 4, 7 * 16 + 8), LightGrey);
+
+    double cpuBefore = CpuSeconds(intro.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for a key should not use up a core";
+
+    ASSERT_TRUE(TypeKeys(Display, window, "Down"));
+    EXPECT_TRUE(WaitUntil(5, [&] { return marked(TakeScreenshot(Display.Connection(), window), 8); }))
+        << "Down did not move the mark";
+    // No Sound, the last of 11: the show starts in mode 13h, whose grey ramp has no blue.
+    ASSERT_TRUE(TypeKeys(Display, window, "Down Down Down Down Down Down Down Down Down Return"));
+    auto grey = [](uint32_t c) { return (c >> 16) == (c & 0xFF) && (c >> 8 & 0xFF) == (c & 0xFF); };
+    EXPECT_TRUE(WaitUntil(10, [&] { return grey(TakeScreenshot(Display.Connection(), window).At(4, 4)); }))
+        << "the show did not start";
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
+}
+
+}  // namespace
