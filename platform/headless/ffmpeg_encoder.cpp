@@ -62,18 +62,27 @@ std::vector<std::string> Arguments(const EncoderSettings& s) {
 
 size_t Waiting(const EncoderPipe& pipe) { return pipe.Pending.size() - pipe.Sent; }
 
+// Writes as much of `bytes` as the pipe takes now, without blocking; how much it
+// took, or -1 when ffmpeg has gone.
+ssize_t WriteNow(int fd, const uint8_t* data, size_t bytes) {
+    size_t done = 0;
+    while (done < bytes) {
+        ssize_t n = write(fd, data + done, bytes - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EAGAIN)
+            break;
+        else if (!(n < 0 && errno == EINTR))
+            return -1;
+    }
+    return static_cast<ssize_t>(done);
+}
+
 // Writes what waits as far as the pipe takes it now; false when ffmpeg has gone.
 bool WriteSome(EncoderPipe* pipe) {
-    while (Waiting(*pipe) > 0) {
-        ssize_t n = write(pipe->Fd, pipe->Pending.data() + pipe->Sent, Waiting(*pipe));
-        if (n > 0) {
-            pipe->Sent += static_cast<size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            break;
-        } else if (!(n < 0 && errno == EINTR)) {
-            return false;
-        }
-    }
+    ssize_t n = WriteNow(pipe->Fd, pipe->Pending.data() + pipe->Sent, Waiting(*pipe));
+    if (n < 0) return false;
+    pipe->Sent += static_cast<size_t>(n);
     if (pipe->Sent == pipe->Pending.size()) {
         pipe->Pending.clear();
         pipe->Sent = 0;
@@ -86,20 +95,13 @@ bool WriteSome(EncoderPipe* pipe) {
 
 // Queues bytes behind those waiting, writing straight from `data` when none wait.
 bool Queue(EncoderPipe* pipe, const uint8_t* data, size_t bytes) {
+    size_t written = 0;
     if (Waiting(*pipe) == 0) {
-        while (bytes > 0) {
-            ssize_t n = write(pipe->Fd, data, bytes);
-            if (n > 0) {
-                data += n;
-                bytes -= static_cast<size_t>(n);
-            } else if (n < 0 && errno == EAGAIN) {
-                break;
-            } else if (!(n < 0 && errno == EINTR)) {
-                return false;
-            }
-        }
+        ssize_t n = WriteNow(pipe->Fd, data, bytes);
+        if (n < 0) return false;
+        written = static_cast<size_t>(n);
     }
-    pipe->Pending.insert(pipe->Pending.end(), data, data + bytes);
+    pipe->Pending.insert(pipe->Pending.end(), data + written, data + bytes);
     return true;
 }
 
