@@ -18,6 +18,7 @@
 #include "platform/window/key_map.h"
 #include "platform/window/picture_layout.h"
 #include "platform/window/picture_scaler.h"
+#include "platform/window/screenshot.h"
 #include "platform/window/window_audio.h"
 
 namespace {
@@ -41,6 +42,9 @@ ShownFrame Shown;
 // buffer, a full one drops what comes.
 std::deque<uint8_t> PendingKeys;
 constexpr size_t KeyBufferSize = 16;
+
+// F12 was pressed: a screenshot of the next frame shown.
+bool ScreenshotWanted = false;
 
 // The Enter of an Alt+Enter: its release is not the PC's either.
 SDL_Scancode SwallowedRelease = SDL_SCANCODE_UNKNOWN;
@@ -75,6 +79,12 @@ void HandleKey(const SDL_KeyboardEvent& key) {
     }
     if (key.type == SDL_KEYUP && code == SwallowedRelease) {
         SwallowedRelease = SDL_SCANCODE_UNKNOWN;
+        return;
+    }
+    // The screenshot key is the host's, as Alt+Enter is; the picture is taken once
+    // the frame is shown.
+    if (code == SDL_SCANCODE_F12) {
+        if (key.type == SDL_KEYDOWN && !key.repeat) ScreenshotWanted = true;
         return;
     }
     uint8_t scanCode = ScanCodeForKey(code);
@@ -177,6 +187,8 @@ void OnFrame(int64_t frame) {
         PendingKeys.pop_front();
     }
     Present(frame);
+    if (ScreenshotWanted) TakeScreenshot(MonitorPictureAt(frame));
+    ScreenshotWanted = false;
 }
 
 // Libraries under SDL print their own lines while it looks for a display (Wayland's
