@@ -80,7 +80,10 @@ test('Esc in the main part leads to the finale, which the Esc still down ends at
   const {page, errors, close} = await openPage(session, '?trace=1');
   await startShow(page);
   await sleep(1500);
-  await page.keyboard.press('Escape');
+  // Held as a finger holds it: still down when the finale first looks.
+  await page.keyboard.down('Escape');
+  await sleep(150);
+  await page.keyboard.up('Escape');
   await waitIn(page, () => window.retracePage.phase === 'ended', 20000);
   const result = await page.evaluate(() => ({code: window.retracePage.exitCode, trace: window.retracePage.trace}));
   assert.equal(result.code, 0);
