@@ -1,17 +1,4 @@
-// The stored files, placed one after another in one writable section in storage order.
-// ASSETS_FOLDER is set by the build.
+// The stored files in an ELF object: the data section, left again after them.
+#include "assets/stored_files.h"
 
-#define STORED(name, file, size, pad) \
-    ".globl " #name "\n.type " #name ", @object\n.size " #name ", " #size "\n" #name ":\n" \
-    ".incbin \"" ASSETS_FOLDER "/" file "\"\n" pad
-
-asm(".pushsection .data\n.balign 16\n"
-    STORED(BackdropPicture, "backdrop.jpg", 8478, "")
-    STORED(FigurePicture, "figure.jpg", 5060, "")
-    STORED(TitleBitmap, "title.raw", 65536, ".zero 65536 - 17898\n")
-    STORED(Rocker2Picture, "rocker2.jpg", 865, "")
-    STORED(Rocker1Picture, "rocker1.jpg", 532, "")
-    STORED(LoopSampleData, "loop.raw", 22117, "")
-    STORED(HitSampleData, "hit.raw", 7003, "")
-    STORED(InterludeSampleData, "interlude.raw", 4966, "")
-    ".popsection\n");
+asm(".pushsection .data\n.balign 16\n" STORED_FILES ".popsection\n");

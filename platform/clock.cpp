@@ -22,6 +22,10 @@ std::array<Periodic, MaxPeriodic> Slots;
 
 bool IsVirtual = true;
 Nanoseconds VirtualNow = 0;
+ClockSleep MainThreadSleep = nullptr;  // real time on the main thread: the host's sleep
+// A host that stopped the main thread for long (a hidden tab) gets no burst of
+// catch-up work older than this.
+constexpr Nanoseconds MainThreadMaxLag = 100000000;
 std::chrono::steady_clock::time_point RealStart = std::chrono::steady_clock::now();
 
 void SleepUntilReal(Nanoseconds when) {
@@ -55,8 +59,29 @@ void RunDueEvents(Nanoseconds until) {
         if (!earliest) return;
         Nanoseconds when = earliest->Next;
         earliest->Next += earliest->Period.load();
-        VirtualNow = when;
+        if (IsVirtual) VirtualNow = when;
         earliest->Tick(when);
+    }
+}
+
+// Runs what is due by now, but not past `until`, nor older than the lag before it.
+void RunDueOnMainThread(Nanoseconds until) {
+    Nanoseconds now = ClockNow();
+    Nanoseconds last = now < until ? now : until;
+    for (Periodic& p : Slots)
+        if (p.Active.load() && p.Next < last - MainThreadMaxLag) p.Next = last - MainThreadMaxLag;
+    RunDueEvents(last);
+}
+
+void WaitOnMainThread(Nanoseconds when) {
+    for (;;) {
+        RunDueOnMainThread(when);
+        Nanoseconds now = ClockNow();
+        if (now >= when) return;
+        Nanoseconds wake = when;
+        for (const Periodic& p : Slots)
+            if (p.Active.load() && p.Next < wake) wake = p.Next;
+        if (wake > now) MainThreadSleep(wake - now);
     }
 }
 
@@ -72,7 +97,13 @@ Nanoseconds ClockNow() {
 
 bool ClockIsVirtual() { return IsVirtual; }
 
+bool ClockRunsOnMainThread() { return IsVirtual || MainThreadSleep; }
+
 void ClockWaitUntil(Nanoseconds when) {
+    if (MainThreadSleep) {
+        WaitOnMainThread(when);
+        return;
+    }
     if (!IsVirtual) {
         SleepUntilReal(when);
         return;
@@ -87,7 +118,10 @@ void ClockWaitUntil(Nanoseconds when) {
 }
 
 void ClockCharge(Nanoseconds cost) {
-    if (IsVirtual) ClockWaitUntil(VirtualNow + cost);
+    if (IsVirtual)
+        ClockWaitUntil(VirtualNow + cost);
+    else if (MainThreadSleep)
+        RunDueOnMainThread(ClockNow());
 }
 
 int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
@@ -96,9 +130,9 @@ int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
         if (p.Active.load() || p.Thread.joinable()) continue;
         p.Period.store(period);
         p.Tick = tick;
-        p.Next = VirtualNow + period;
+        p.Next = ClockNow() + period;
         p.Active.store(true);
-        if (!IsVirtual) p.Thread = std::thread(RunPeriodicThread, &p);
+        if (!ClockRunsOnMainThread()) p.Thread = std::thread(RunPeriodicThread, &p);
         return id;
     }
     return -1;
@@ -107,7 +141,7 @@ int ClockAddPeriodic(Nanoseconds period, ClockTick tick) {
 void ClockSetPeriod(int id, Nanoseconds period) {
     if (id < 0 || id >= MaxPeriodic) return;
     Periodic& p = Slots[static_cast<size_t>(id)];
-    if (IsVirtual && p.Active.load()) p.Next = p.Next - p.Period.load() + period;
+    if (ClockRunsOnMainThread() && p.Active.load()) p.Next = p.Next - p.Period.load() + period;
     p.Period.store(period);
 }
 
@@ -127,5 +161,8 @@ void ClockReset(bool isVirtual, Nanoseconds start) {
     for (int id = 0; id < MaxPeriodic; ++id) ClockRemovePeriodic(id);
     IsVirtual = isVirtual;
     VirtualNow = isVirtual ? start : 0;
+    MainThreadSleep = nullptr;
     RealStart = std::chrono::steady_clock::now();
 }
+
+void ClockRunOnMainThread(ClockSleep sleep) { MainThreadSleep = sleep; }

@@ -13,13 +13,17 @@ constexpr Nanoseconds ClockEnd = Nanoseconds{1} << 62;
 
 Nanoseconds ClockNow();
 bool ClockIsVirtual();
+// Periodic work runs on the main thread, in time order, inside the program's waits:
+// in virtual time, and in real time on a host with one thread (below).
+bool ClockRunsOnMainThread();
 
 // Sleeps until the clock reads `when` (real time), or runs the events due up to
 // `when` and jumps there (virtual time). Never earlier than `when`.
 void ClockWaitUntil(Nanoseconds when);
 
-// Virtual time only: moves the clock on by `cost`, running due events. No effect in
-// real time, where the work itself takes the time.
+// Virtual time only: moves the clock on by `cost`, running due events. In real time
+// the work itself takes the time; on the main thread (below) the events due by now
+// run, so that a program that never waits still gets its device work.
 void ClockCharge(Nanoseconds cost);
 
 // Periodic device work on the clock: `tick` runs every `period`, the first time one
@@ -34,3 +38,9 @@ void ClockRemovePeriodic(int id);
 // Host side: starts the clock in the mode given (program start, tests), at 0, or
 // virtual time at `start` (tests: a PC that has been on for long).
 void ClockReset(bool isVirtual, Nanoseconds start = 0);
+
+// Host side, real time on a host with one thread (the browser): periodic work runs
+// on the main thread as the clock passes it, in time order as in virtual time, and
+// waits go through `sleep`, which gives the host the time to run meanwhile.
+using ClockSleep = void (*)(Nanoseconds duration);
+void ClockRunOnMainThread(ClockSleep sleep);

@@ -8,11 +8,13 @@
 #include "platform/dos_exit.h"
 #include "platform/host.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/video_recording.h"
 #include "platform/host_settings.h"
 #include "platform/shown_value.h"
 #include "platform/sound/sound_host.h"
 #include "platform/sound/wav_writer.h"
 #include "platform/stop_signals.h"
+#include "platform/window/screenshot.h"
 #include "platform/trace.h"
 #include "platform/window/window_audio.h"
 #include "platform/window/window_backend.h"
@@ -32,16 +34,23 @@ void MakeDirectory(const std::string& path) {
 }
 
 // What every program on the PC starts with: stop signals, settings, power-on state,
-// sound cards and WAV file.
-HostSettings StartPc() {
+// sound cards and WAV file; for a program with a monitor also a recording's set-up,
+// which may change what the run writes.
+HostSettings StartPc(bool display) {
     InstallStopSignals();
     HostSettings settings;
     std::string error;
     if (!ReadHostSettings(&settings, &error)) Refuse(error);
     PlatformReset(settings.Headless, settings.DosMemoryKilobytes);
+    const char* wav = std::getenv("RETRACE_WAV");
+    std::string wavPath = wav ? wav : "";
+    if (display && !settings.Video.Path.empty() &&
+        !RecordingPrepare(settings.Video, &settings.Capture, &settings.CaptureDirectory, &wavPath,
+                          &settings.TracePath, &error))
+        Refuse(error);
     if (!settings.TracePath.empty() && !TraceOpen(settings.TracePath))
         Refuse("RETRACE_TRACE: cannot write " + ShownValue(settings.TracePath));
-    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), std::getenv("RETRACE_WAV"), settings.Headless, &error))
+    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), wavPath.c_str(), settings.Headless, &error))
         Refuse(error);
     return settings;
 }
@@ -49,19 +58,22 @@ HostSettings StartPc() {
 }  // namespace
 
 void PlatformStart(int, char**) {
-    HostSettings settings = StartPc();
+    HostSettings settings = StartPc(true);
     std::string error;
     if (settings.Headless) {
         if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
         HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys);
+        if (!settings.Video.Path.empty()) RecordingStart();
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);
+    } else {
+        ScreenshotFolder(settings.ScreenshotDirectory);
     }
     StopIfRequested();  // a signal during start-up
 }
 
 void PlatformStartWithoutDisplay() {
-    HostSettings settings = StartPc();
+    HostSettings settings = StartPc(false);
     if (!settings.Headless) WindowAudioInstall();
     StopIfRequested();  // a signal during start-up
 }

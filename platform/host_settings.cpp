@@ -4,6 +4,7 @@
 #include <string>
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/key_script.h"
+#include "platform/headless/recording_settings.h"
 #include "platform/shown_value.h"
 
 namespace {
@@ -55,6 +56,7 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
         }
     }
     if (const char* v = Setting("RETRACE_CAPTURE_DIR")) settings->CaptureDirectory = v;
+    if (const char* v = Setting("RETRACE_SCREENSHOT_DIR")) settings->ScreenshotDirectory = v;
     if (const char* v = Setting("RETRACE_TRACE")) settings->TracePath = v;
     if (const char* v = Setting("RETRACE_KEYS")) {
         if (!ParseKeyScript(v, &settings->Keys, &reason)) {
@@ -66,5 +68,5 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
         *error = "RETRACE_CAPTURE and RETRACE_KEYS need RETRACE_BACKEND=headless";
         return false;
     }
-    return true;
+    return ReadRecordingSettings(settings->Headless, &settings->Video, error);
 }

@@ -1,7 +1,8 @@
 // The records that the host settings fill and a backend takes: which frames to
-// capture and which keys to press when.
+// capture, which keys to press when, what to record as a video.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -15,4 +16,13 @@ struct CaptureSelection {
 struct ScriptedKey {
     int64_t Frame;
     uint8_t ScanCode;  // release codes have bit 7 set
+};
+
+// A headless run recorded as a video (RETRACE_VIDEO...).
+struct RecordingSettings {
+    std::string Path;                // RETRACE_VIDEO: the video file; empty for none
+    bool Lossless = false;           // RETRACE_VIDEO_CODEC=h264|lossless
+    int Width = 1280, Height = 960;  // RETRACE_VIDEO_SIZE=WxH, 4:3
+    int64_t From = 0;                // RETRACE_VIDEO_FROM: first frame (a moment)
+    int64_t To = -1;                 // RETRACE_VIDEO_TO: first frame left out; -1: to the end
 };

@@ -63,7 +63,7 @@ void EnableInterrupts() {
 }
 
 void RaiseInterrupt(void (*service)(), const std::atomic<bool>& wanted) {
-    if (ClockIsVirtual()) {
+    if (ClockRunsOnMainThread()) {
         // One thread, in time order: the machine is free unless interrupts are off.
         if (Disabled) {
             Pending = service;
@@ -78,8 +78,8 @@ void RaiseInterrupt(void (*service)(), const std::atomic<bool>& wanted) {
 }
 
 bool RunDmaTransfer(void (*transfer)(void* context), void* context, const std::atomic<bool>& wanted) {
-    // Virtual time: the transfer runs on the main thread at its moment on the clock.
-    if (ClockIsVirtual()) {
+    // One thread: the transfer runs on the main thread at its moment on the clock.
+    if (ClockRunsOnMainThread()) {
         transfer(context);
         return true;
     }

@@ -7,13 +7,14 @@
 // it first waits for a handler that another host thread is running to reach its end,
 // as a handler on the one CPU would. Inside a handler, interrupts are off already.
 bool DisableInterrupts();
-// STI. In virtual time an interrupt that came while they were off is delivered now.
+// STI. On a one-thread clock an interrupt that came while they were off is delivered now.
 void EnableInterrupts();
 
 // Host side: how an interrupt and a DMA transfer get the machine. `service` runs as
 // an interrupt handler while interrupts are enabled and nothing else holds the
-// machine; in virtual time an interrupt raised while they are off is kept (one, as
-// the interrupt controller keeps one) until EnableInterrupts. In real time the caller
+// machine; on a one-thread clock (ClockRunsOnMainThread) an interrupt raised while
+// they are off is kept (one, as the interrupt controller keeps one) until
+// EnableInterrupts. With host threads the caller
 // waits for its turn, or gives up once `wanted` reads false (the device is being
 // stopped: call WakeMachineWaiters after clearing it).
 void RaiseInterrupt(void (*service)(), const std::atomic<bool>& wanted);

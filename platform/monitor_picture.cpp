@@ -52,6 +52,19 @@ MonitorPicture MonitorPictureAt(int64_t frame) {
     return {TextWidth, TextHeight, TextPicture};
 }
 
+void MonitorPictureRgb(const MonitorPicture& picture, std::vector<uint8_t>* rgb) {
+    const VgaDacEntry* dac = VgaDac();
+    size_t count = static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height);
+    rgb->resize(count * 3);
+    uint8_t* out = rgb->data();
+    for (size_t i = 0; i < count; ++i) {
+        const VgaDacEntry& e = dac[picture.Pixels[i]];
+        out[i * 3] = VgaTo8Bit(e.Red);
+        out[i * 3 + 1] = VgaTo8Bit(e.Green);
+        out[i * 3 + 2] = VgaTo8Bit(e.Blue);
+    }
+}
+
 std::string MonitorText() {
     const uint8_t* page = VgaTextPage();
     std::string text;

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One DAC entry number a pixel, rows top first.
 struct MonitorPicture {
@@ -18,6 +19,10 @@ struct MonitorPicture {
 // colours are DAC entries 0-15, which the mode set loads with them. Valid until the
 // next call.
 MonitorPicture MonitorPictureAt(int64_t frame);
+
+// The picture through the DAC as it is now, 8-bit RGB (Width x Height x 3 bytes), in
+// `rgb`, resized to fit.
+void MonitorPictureRgb(const MonitorPicture& picture, std::vector<uint8_t>* rgb);
 
 // The text page as text: 25 lines of 80 characters in UTF-8, each ended by "\n"
 // (code page 437 as Unicode; code 0 shows as a space).

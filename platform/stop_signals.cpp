@@ -45,3 +45,5 @@ void StopIfRequested() {
     if (StopSignal) DosExit(static_cast<uint8_t>(128 + StopSignal));
     if (HostFailed()) DosExit(2);
 }
+
+int StopSignalReceived() { return StopSignal; }

@@ -13,3 +13,6 @@
 // pipe fails, to be reported, instead of ending the process on the spot.
 void InstallStopSignals();
 void StopIfRequested();
+
+// The signal that asked the program to stop, or 0 (for waits that must end on it).
+int StopSignalReceived();

@@ -72,7 +72,7 @@ uint16_t DmaInit(DmaDevice* d, uint16_t mixRate, uint16_t outputMode) {
     MixerSilence(&d->Mixer);
     d->Initialised = true;
     DmaPlaybackStart(d->Mixer.Ring, static_cast<uint16_t>(d->Mixer.RingFrames * frameBytes), d->Rate, sixteen,
-                     stereo);
+                     stereo, d->Record->Port);
     return 0;
 }
 

@@ -1,9 +1,14 @@
+// The cost of the main loop's frames headless: start-up outside the timing, 700 passes inside.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "intro/driver.h"
 #include "picture/decode_jpeg.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/host.h"
+#include "platform/sound/sound_host.h"
+#include "sound/sound_layer.h"
 
 namespace {
 
@@ -13,6 +18,11 @@ void HeadlessFrameLoop(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();  // start-up decodes the pictures: not part of a frame
         PlatformReset(true, 448);
+        std::string error;
+        if (!SoundCardsConfigure(nullptr, nullptr, true, &error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
         InitPictureDecoding();
         HeadlessStart({}, "", {{frames, 0x01}});
         FrameCount = -1;
@@ -20,6 +30,10 @@ void HeadlessFrameLoop(benchmark::State& state) {
         StartUp();
         state.ResumeTiming();
         RunMainLoop();
+        state.PauseTiming();
+        SoundClose();
+        SoundCardsShutdown();
+        state.ResumeTiming();
     }
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * frames,
                                                     benchmark::Counter::kIsRate);

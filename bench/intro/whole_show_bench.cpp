@@ -1,5 +1,5 @@
-// The whole show as a program, headless, without capture: how many times faster than
-// real time it runs.
+// The whole show as a program, headless, without capture and recorded as a video: how
+// many times faster than real time it runs.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -70,5 +70,26 @@ void WholeShow(benchmark::State& state, const char* program, const char* cards) 
 BENCHMARK_CAPTURE(WholeShow, intro, INTRO_PATH, "gus")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(WholeShow, intro_sound_blaster, INTRO_PATH, "sb")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(WholeShow, intro_gus, INTRO_GUS_PATH, "gus")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first of those runs recorded as H.264 + AAC in MP4 at 1280 x 960, ffmpeg's own
+// work included: what ./record-intro costs.
+void WholeShowRecordedMp4(benchmark::State& state) {
+    const std::string installed = "RETRACE_CARDS=gus";
+    const double show = ShowSeconds(INTRO_PATH, installed);
+    const std::string video = "/tmp/retrace-bench-video-" + std::to_string(getpid()) + ".mp4";
+    double wall = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (show <= 0 || !Run(INTRO_PATH, {installed, "RETRACE_VIDEO=" + video, "RETRACE_VIDEO_SIZE=1280x960"})) {
+            state.SkipWithError("the recording failed (is ffmpeg installed?)");
+            return;
+        }
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    std::remove(video.c_str());
+    state.counters["show_s"] = show;
+    state.counters["x_real_time"] = show * static_cast<double>(state.iterations()) / wall;
+}
+BENCHMARK(WholeShowRecordedMp4)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <sstream>
 #include "platform/dos_exit.h"
 #include "platform/dos_input.h"
-#include "platform/headless/png_writer.h"
 #include "platform/keyboard.h"
 #include "platform/monitor_picture.h"
+#include "platform/png/png_writer.h"
 #include "platform/shown_value.h"
 #include "platform/vga.h"
 #include "platform/whole_file.h"
@@ -17,20 +17,7 @@ CaptureSelection Capture;
 std::string CaptureDirectory;
 std::vector<ScriptedKey> Keys;
 size_t NextKey = 0;
-
-// The picture as the monitor shows it: through the DAC, 8-bit RGB.
-std::vector<uint8_t> RenderFrameRgb(const MonitorPicture& picture) {
-    const VgaDacEntry* dac = VgaDac();
-    size_t count = static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height);
-    std::vector<uint8_t> rgb(count * 3);
-    for (size_t i = 0; i < count; ++i) {
-        const VgaDacEntry& e = dac[picture.Pixels[i]];
-        rgb[i * 3] = VgaTo8Bit(e.Red);
-        rgb[i * 3 + 1] = VgaTo8Bit(e.Green);
-        rgb[i * 3 + 2] = VgaTo8Bit(e.Blue);
-    }
-    return rgb;
-}
+HeadlessFrameTap FrameTap = nullptr;
 
 // The page as text, as a whole file or none.
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
@@ -65,13 +52,16 @@ void OnFrame(int64_t frame) {
     // have no port read between them: only the newest takes a key.
     bool newest = frame + 1 >= VgaFramesBegunBy(ClockNow());
     if (newest && NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
+    if (FrameTap) FrameTap(frame);
     if (!Chosen(frame)) return;
     MonitorPicture picture = MonitorPictureAt(frame);
+    static std::vector<uint8_t> rgb;
+    MonitorPictureRgb(picture, &rgb);
     char name[32];
     std::snprintf(name, sizeof name, "/frame-%06lld", static_cast<long long>(frame));
     std::string path = CaptureDirectory + name;
     std::string error;
-    if (!WritePng(path + ".png", RenderFrameRgb(picture).data(), picture.Width, picture.Height, &error) ||
+    if (!WritePng(path + ".png", rgb.data(), picture.Width, picture.Height, &error) ||
         (VgaMode() != GraphicsMode13h && !WriteText(path + ".txt", MonitorText(), &error))) {
         std::fprintf(stderr, "retrace: RETRACE_CAPTURE: %s\n", error.c_str());
         DosExit(2);
@@ -122,6 +112,9 @@ void HeadlessStart(const CaptureSelection& capture, const std::string& directory
     CaptureDirectory = directory;
     Keys = keys;
     NextKey = 0;
+    FrameTap = nullptr;
     VgaSetFrameHook(OnFrame);
     DosSetKeyWaitHook(EndWhenNoKeyCanCome);
 }
+
+void HeadlessSetFrameTap(HeadlessFrameTap tap) { FrameTap = tap; }

@@ -14,3 +14,8 @@ bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection,
 // ends the run: a line on stderr, exit code 2.
 void HeadlessStart(const CaptureSelection& capture, const std::string& directory,
                    const std::vector<ScriptedKey>& keys);
+
+// Also called at each frame, after its keys and capture (recording). HeadlessStart
+// clears it.
+using HeadlessFrameTap = void (*)(int64_t frame);
+void HeadlessSetFrameTap(HeadlessFrameTap tap);

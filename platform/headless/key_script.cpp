@@ -52,7 +52,8 @@ bool ParseKey(const std::string& name, uint8_t* code) {
     return false;
 }
 
-// A frame number, or a time in s or ms turned into the first frame begun at or after it.
+}  // namespace
+
 bool ParseMoment(const std::string& text, int64_t* frame) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -77,8 +78,6 @@ bool ParseMoment(const std::string& text, int64_t* frame) {
     *frame = n;
     return true;
 }
-
-}  // namespace
 
 bool ParseKeyScript(const std::string& text, std::vector<ScriptedKey>* keys, std::string* error) {
     keys->clear();

@@ -9,3 +9,7 @@
 // begins at or after it. Keys: esc, lshift, enter, backspace, up, down, space, a-z,
 // 0-9, or a scan code in hex (0x1c). false and a reason when the text is not a script.
 bool ParseKeyScript(const std::string& text, std::vector<ScriptedKey>* keys, std::string* error);
+
+// A frame number, or a time ("2.5s", "300ms") as the first frame begun at or after
+// it; false when the text is neither.
+bool ParseMoment(const std::string& text, int64_t* frame);

@@ -29,6 +29,7 @@ Nanoseconds LastPull = 0;
 int SinkTick = -1;
 const HostAudioDevice* HostDevice = nullptr;
 bool HostDeviceAllowed = false;
+AudioTap Tap = nullptr;
 Nanoseconds SilentSince = 0;  // since when no stream has played, while none is open
 // The WAV's rate when no card ever played.
 constexpr uint32_t SilentWavRate = 44100;
@@ -47,6 +48,7 @@ void TakeDue(Nanoseconds when) {
         uint32_t n = left > PullFrames ? PullFrames : static_cast<uint32_t>(left);
         Source(frames, n);
         WavAppend(frames, n, Rate);
+        if (Tap) Tap(frames, n, Rate, OpenTime, Taken.load());
         std::lock_guard<std::mutex> guard(Lock);
         Taken += n;
         LastPull = when;
@@ -125,6 +127,10 @@ uint64_t AudioOutputHeardFrames() {
     std::lock_guard<std::mutex> guard(Lock);
     uint64_t taken = Taken.load();
     if (Current != Mode::HostDevice) return taken;
+    if (HostDevice->HeardFrames) {
+        uint64_t heard = HostDevice->HeardFrames();
+        return heard < taken ? heard : taken;
+    }
     // Right after a pull the path holds Held frames; then it plays on until the next.
     Nanoseconds since = ClockNow() - LastPull;
     uint64_t into = since <= 0 ? 0 : static_cast<uint64_t>(since) * Rate / 1000000000u;
@@ -153,6 +159,13 @@ void AudioOutputConfigure(bool hostDevice) {
     AudioOutputClose();
     HostDeviceAllowed = hostDevice;
     SilentSince = ClockNow();
+}
+
+void AudioOutputSetTap(AudioTap tap) { Tap = tap; }
+
+Nanoseconds AudioOutputTakenUntil() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return Current == Mode::Closed ? ClockNow() : LastPull;
 }
 
 void AudioOutputShutdown() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include "platform/clock.h"
 
 // The host's audio output: one stream of 16-bit stereo frames at the playing card's
 // rate, pulled from that card. Real time: the host's audio device with a small
@@ -39,11 +40,25 @@ struct HostAudioDevice {
     bool (*Open)(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrames);
     void (*Close)();
     void (*Shutdown)();  // lets go of the host's audio altogether
+    // Frames of the stream heard by now, where the device's own clock tells (the
+    // browser's); nullptr: what the host's path held at the last pull, less what
+    // played since.
+    uint64_t (*HeardFrames)();
 };
 
 // Host side: the device to play on in real time (nullptr: always the sink).
 void AudioOutputSetHostDevice(const HostAudioDevice* device);
 // Host side: whether a host audio device may be used (never headless).
 void AudioOutputConfigure(bool hostDevice);
+// Virtual time: every frame the sink takes also goes to `tap` (recording), with the
+// stream's rate, the clock time its frame 0 was due and the number of the first
+// frame given. nullptr: none.
+using AudioTap = void (*)(const int16_t* stereoFrames, uint32_t frames, uint32_t rate, Nanoseconds streamStart,
+                          uint64_t firstFrame);
+void AudioOutputSetTap(AudioTap tap);
+// The moment up to which every frame due has been taken (the clock's now when no
+// stream is open): the sound given to the tap is complete up to there.
+Nanoseconds AudioOutputTakenUntil();
+
 // Closes the stream, the host's audio and the WAV file.
 void AudioOutputShutdown();

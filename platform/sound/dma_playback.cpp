@@ -3,6 +3,7 @@
 #include <atomic>
 #include "platform/interrupts.h"
 #include "platform/sound/audio_output.h"
+#include "platform/sound/sound_host.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ void Pull(int16_t* out, uint32_t frames) {
 
 }  // namespace
 
-void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixteenBit, bool stereo) {
+void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixteenBit, bool stereo,
+                      uint16_t cardPort) {
     DmaPlaybackStop();
     Ring = ring;
     SixteenBit = sixteenBit;
@@ -61,6 +63,7 @@ void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixte
     ReadFrame = 0;
     if (RingFrames == 0 || rate == 0) return;
     Running = true;
+    SoundCardStartsPlaying(cardPort);
     AudioOutputOpen(rate, Pull);
 }
 

@@ -8,8 +8,10 @@
 // audio output. The driver keeps the ring filled ahead of the card.
 
 // Starts playback of `ringBytes` bytes at `ring` (whole frames): 8-bit unsigned or
-// 16-bit signed little-endian, mono or stereo interleaved left first.
-void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixteenBit, bool stereo);
+// 16-bit signed little-endian, mono or stereo interleaved left first, for the card
+// at `cardPort` (its base port: the card whose DMA request it serves).
+void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixteenBit, bool stereo,
+                      uint16_t cardPort);
 void DmaPlaybackStop();
 
 // Frames the card has taken from the ring since the start (the DMA position, in

@@ -20,13 +20,16 @@ struct Gf1Voice {
     uint64_t StartFrame;  // the output frame its sound started at
 };
 
-// The chip at one output frame, kept for a few mixes back.
+// The chip at one output frame, kept for many mixes back.
 struct Gf1Moment {
     uint64_t Frame;
     Gf1Voice Voices[GusMaxVoices];
 };
 
-constexpr int Gf1MomentsKept = 4;
+// What is heard now was mixed as many pulls ago as the host queues: two with SDL,
+// but the web page pulls every 5 ms and its context queues up to a quarter of a
+// second. Beyond the oldest moment a position would stop where it was then.
+constexpr int Gf1MomentsKept = 64;
 
 struct Gf1Chip {
     Gf1Voice Voices[GusMaxVoices];

@@ -17,7 +17,10 @@
 namespace {
 
 constexpr const char* CardNames[] = {"gus", "pas", "wss", "sb"};
+constexpr const char* FullNames[] = {"UltraSound", "Pro Audio Spectrum", "Windows Sound System", "Sound Blaster"};
 bool Installed[4] = {true, true, true, true};
+SoundCard InUse = SoundCard::UltraSound;
+bool AnyInUse = false;
 bool ShutdownRegistered = false;
 
 bool ParseCards(const char* text, bool* cards, std::string* error) {
@@ -70,6 +73,7 @@ bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool h
         return false;
     }
     for (int i = 0; i < 4; ++i) Installed[i] = cards[i];
+    AnyInUse = false;
     RemovePortHandlers();
     UltraSoundInstall(cards[0] ? UltraSoundPort() : 0);
     ProAudioSpectrumInstall(cards[1] ? InstalledProAudioSpectrumPort : 0, InstalledProAudioSpectrumRevision);
@@ -85,6 +89,25 @@ bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool h
 }
 
 bool SoundCardInstalled(SoundCard card) { return Installed[static_cast<int>(card)]; }
+
+bool SoundCardInUse(SoundCard* card) {
+    if (!AnyInUse) return false;
+    *card = InUse;
+    return true;
+}
+
+const char* SoundCardName(SoundCard card) { return FullNames[static_cast<int>(card)]; }
+
+void SoundCardStartsPlaying(uint16_t port) {
+    constexpr uint16_t ports[] = {InstalledUltraSoundPort, InstalledProAudioSpectrumPort,
+                                  InstalledWindowsSoundSystemPort, InstalledSoundBlasterPort};
+    for (int i = 0; i < 4; ++i) {
+        if (ports[i] == port && Installed[i]) {
+            InUse = static_cast<SoundCard>(i);
+            AnyInUse = true;
+        }
+    }
+}
 
 void SoundCardsShutdown() {
     DmaPlaybackStop();

@@ -25,5 +25,13 @@ bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool h
 
 bool SoundCardInstalled(SoundCard card);
 
+// The card whose sound the host's output carries: the one that started it last.
+// false before any did.
+bool SoundCardInUse(SoundCard* card);
+// Its name as the page and the window show it: "UltraSound", "Sound Blaster", ...
+const char* SoundCardName(SoundCard card);
+// Card side: the card installed at `port` starts feeding the host's output.
+void SoundCardStartsPlaying(uint16_t port);
+
 // Closes the host's audio and completes the WAV file; DosExit runs it too.
 void SoundCardsShutdown();

@@ -5,6 +5,7 @@
 #include <vector>
 #include "platform/ports.h"
 #include "platform/sound/audio_output.h"
+#include "platform/sound/sound_host.h"
 #include "platform/sound/gf1_voices.h"
 
 namespace {
@@ -42,7 +43,10 @@ void ChangeChip(bool running, uint16_t voices) {
         if (restart) ClearVoices(voices);
         else Chip.ActiveVoices = voices;
     }
-    if (restart && running) AudioOutputOpen(UltraSoundRateFor(voices), Mix);
+    if (restart && running) {
+        SoundCardStartsPlaying(Base);
+        AudioOutputOpen(UltraSoundRateFor(voices), Mix);
+    }
 }
 
 void WriteRegisterHigh(uint8_t value) {

@@ -55,7 +55,7 @@ void Shutdown() {
     Tried = Up = false;
 }
 
-constexpr HostAudioDevice SdlDevice{Open, Close, Shutdown};
+constexpr HostAudioDevice SdlDevice{Open, Close, Shutdown, nullptr};
 
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "platform/window/key_map.h"
 #include "platform/window/picture_layout.h"
 #include "platform/window/picture_scaler.h"
+#include "platform/window/screenshot.h"
 #include "platform/window/window_audio.h"
 
 namespace {
@@ -42,6 +43,9 @@ ShownFrame Shown;
 // buffer, a full one drops what comes.
 std::deque<uint8_t> PendingKeys;
 constexpr size_t KeyBufferSize = 16;
+
+// F12 was pressed: a screenshot of the next frame shown.
+bool ScreenshotWanted = false;
 
 // The Enter of an Alt+Enter: its release is not the PC's either.
 SDL_Scancode SwallowedRelease = SDL_SCANCODE_UNKNOWN;
@@ -76,6 +80,12 @@ void HandleKey(const SDL_KeyboardEvent& key) {
     }
     if (key.type == SDL_KEYUP && code == SwallowedRelease) {
         SwallowedRelease = SDL_SCANCODE_UNKNOWN;
+        return;
+    }
+    // The screenshot key is the host's, as Alt+Enter is; the picture is taken once
+    // the frame is shown.
+    if (code == SDL_SCANCODE_F12) {
+        if (key.type == SDL_KEYDOWN && !key.repeat) ScreenshotWanted = true;
         return;
     }
     uint8_t scanCode = ScanCodeForKey(code);
@@ -183,8 +193,11 @@ void OnRetrace(int64_t frame) {
 // A monitor shows a frame from its first line: a palette loaded just after the
 // retrace is in the frame that follows it, about a millisecond later.
 void OnScanOut(int64_t frame) {
-    if (Overtaken(frame, VgaScanOutsBegunBy) || !Present(frame)) return;
-    Trace("presented %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
+    if (Overtaken(frame, VgaScanOutsBegunBy)) return;
+    if (Present(frame))
+        Trace("presented %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
+    if (ScreenshotWanted) TakeScreenshot(MonitorPictureAt(frame));
+    ScreenshotWanted = false;
 }
 
 // Libraries under SDL print their own lines while it looks for a display (Wayland's

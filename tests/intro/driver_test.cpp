@@ -13,7 +13,7 @@
 #include "picture/decode_jpeg.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/png_writer.h"
+#include "platform/png/png_writer.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/monitor_picture.h"

@@ -13,6 +13,11 @@ extern char** environ;
 
 namespace {
 
+// Bytes of the 11025-per-second loop played from output frame `from` to `to`.
+double LoopBytes(uint64_t to, uint64_t from, uint32_t outputRate) {
+    return to > from ? static_cast<double>(to - from) * 11025 / outputRate : 0;
+}
+
 // How far what is heard may drift from the clock: the output's own buffering (one
 // pull for the silent sink, three for a host device, which starts with two queued)
 // and 50 ms for the host scheduling the output's thread late on a loaded machine.
@@ -21,20 +26,22 @@ double AllowedDriftSeconds(uint32_t outputRate) {
 }
 
 // A 60000-byte loop started at 11025 bytes a second with the timer polling; gives
-// the clock at the start and the output frame it lands on.
+// the clock at the start and the output frames it may land on.
 class RealTimeKit : public KitTest {
 protected:
-    Nanoseconds StartPlaying(SoundDevice* d, uint64_t* startFrame);
+    Nanoseconds StartPlaying(SoundDevice* d, uint64_t* startFrame, uint64_t* startLatest);
 };
 
-Nanoseconds RealTimeKit::StartPlaying(SoundDevice* d, uint64_t* startFrame) {
+Nanoseconds RealTimeKit::StartPlaying(SoundDevice* d, uint64_t* startFrame, uint64_t* startLatest) {
     uint16_t found, flag;
     d->DeviceDetect(&found);
     Prepare(d, 0, 60000, 0, 60000);
-    // Nothing mixed ahead yet: the start lands on the next frame the card takes.
+    // Nothing mixed ahead yet: the start lands on the next frame the card takes, which
+    // is later when the output's thread takes a chunk meanwhile.
     *startFrame = AudioOutputTakenFrames();
     const Nanoseconds start = ClockNow();
     EXPECT_EQ(d->DeviceStartSound(0, 11025), 0);
+    *startLatest = AudioOutputTakenFrames();
     d->DevicePoll(&flag);
     TimerHook();
     TimerStartDevice(d);
@@ -49,15 +56,19 @@ TEST_F(RealTimeKit, PositionsFollowWhatIsHeard) {
         SoundDevice* d = KitDevices[n];
         SCOPED_TRACE(d->CardTypeNames[0]);
         uint16_t position;
-        uint64_t startFrame;
-        const Nanoseconds start = StartPlaying(d, &startFrame);
+        uint64_t startFrame, startLatest;
+        const Nanoseconds start = StartPlaying(d, &startFrame, &startLatest);
         const uint32_t outputRate = AudioOutputRate();
         for (int i = 1; i <= 5; ++i) {
             ClockWaitUntil(start + i * 90000000LL);
+            // The output thread may take a chunk between two readings: the position
+            // lies between what was heard just before and just after it.
+            uint64_t before = AudioOutputHeardFrames();
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
             uint64_t heard = AudioOutputHeardFrames();
             double seconds = static_cast<double>(ClockNow() - start) / 1e9;
-            EXPECT_NEAR(position, static_cast<double>(heard - startFrame) * 11025 / outputRate, 11025 * 0.0015);
+            EXPECT_GE(position, LoopBytes(before, startLatest, outputRate) - 11025 * 0.0015);
+            EXPECT_LE(position, LoopBytes(heard, startFrame, outputRate) + 11025 * 0.0015);
             EXPECT_NEAR(static_cast<double>(heard - startFrame) / outputRate, seconds, AllowedDriftSeconds(outputRate));
         }
         TimerStopDevice();
@@ -176,20 +187,24 @@ TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
         PowerUp("gus,pas,wss,sb", false);
         SoundDevice* d = KitDevices[Sb];
         uint16_t position;
-        uint64_t startFrame;
-        const Nanoseconds start = StartPlaying(d, &startFrame);
+        uint64_t startFrame, startLatest;
+        const Nanoseconds start = StartPlaying(d, &startFrame, &startLatest);
         ASSERT_TRUE(AudioOutputOnHostDevice());
         const uint32_t outputRate = AudioOutputRate();
         uint64_t heard = 0, taken = 0;
         for (int i = 1; i <= 15; ++i) {
             ClockWaitUntil(start + i * 100000000LL);
+            // The audio thread may pull between two readings: the position lies
+            // between what was heard just before and just after it.
+            uint64_t before = AudioOutputHeardFrames();
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
             heard = AudioOutputHeardFrames();
             taken = AudioOutputTakenFrames();
             EXPECT_LE(heard, taken);
             EXPECT_LE(taken - heard, AudioOutputHostHeldFrames());
-            if (heard >= startFrame) {
-                EXPECT_NEAR(position, static_cast<double>(heard - startFrame) * 11025 / outputRate, 11025 * 0.0015);
+            if (before >= startFrame) {
+                EXPECT_GE(position, LoopBytes(before, startLatest, outputRate) - 11025 * 0.0015);
+                EXPECT_LE(position, LoopBytes(heard, startFrame, outputRate) + 11025 * 0.0015);
             }
         }
         const double seconds = static_cast<double>(ClockNow() - start) / 1e9;

@@ -36,6 +36,34 @@ TEST_F(KitTest, BadSettingsAreRefusedWithOneLine) {
     EXPECT_EQ(error.rfind("RETRACE_WAV: ", 0), 0u) << error;
 }
 
+// What the host shows as the card in use: the one whose device started the sound.
+TEST_F(KitTest, TheCardInUseIsTheOneThatStartedTheOutput) {
+    SoundCard card;
+    EXPECT_FALSE(SoundCardInUse(&card));
+    const struct {
+        int Device;
+        SoundCard Card;
+        const char* Name;
+    } cases[] = {{Pas, SoundCard::ProAudioSpectrum, "Pro Audio Spectrum"},
+                 {Sb, SoundCard::SoundBlaster, "Sound Blaster"},
+                 {Gus, SoundCard::UltraSound, "UltraSound"},
+                 {Wss, SoundCard::WindowsSoundSystem, "Windows Sound System"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        uint16_t found = 0;
+        ASSERT_EQ(KitDevices[c.Device]->DeviceDetect(&found), 0);
+        ASSERT_EQ(found, 1);
+        ASSERT_EQ(KitDevices[c.Device]->DeviceInit(44100, 0), 0);
+        ASSERT_TRUE(SoundCardInUse(&card));
+        EXPECT_EQ(card, c.Card);
+        EXPECT_STREQ(SoundCardName(card), c.Name);
+        KitDevices[c.Device]->DeviceClose();
+    }
+    std::string error;
+    ASSERT_TRUE(SoundCardsConfigure("sb", nullptr, true, &error));
+    EXPECT_FALSE(SoundCardInUse(&card));  // a new set of cards, none playing yet
+}
+
 TEST_F(KitTest, DosEnvironmentPrefersTheHost) {
     EXPECT_STREQ(DosGetEnv("ULTRASND"), "240,3,3,5,5");
     EXPECT_STREQ(DosGetEnv("BLASTER"), "A220 I5 D1 H5 T6");

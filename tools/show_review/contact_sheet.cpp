@@ -1,14 +1,19 @@
 // Tiles captured frames into one labelled picture, to look at a run's key moments.
 //
-//   contact_sheet <out.png> <columns> <frame.png> [<frame.png> ...]
+//   contact_sheet [--cell WxH] [--plain] <out.png> <columns> <frame.png> [<frame.png> ...]
 //
-// Each tile is the frame as captured with the number from its file name under it.
+// Each tile is the frame as captured, or with --cell scaled sharply (nearest
+// neighbour) to that size, such as 320x240 for the monitor's 4:3; under it the number
+// from its file name, unless --plain. One frame, --plain and a cell make a screenshot.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "platform/nearest_scaler.h"
 
 namespace {
 
@@ -77,48 +82,86 @@ std::string FrameNumber(const std::string& path) {
     return first == std::string::npos ? "0" : digits.substr(first);
 }
 
+// "320x240" as a tile size; false when it is not one.
+bool ParseCell(const std::string& text, size_t* width, size_t* height) {
+    size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    long w = std::atol(text.substr(0, x).c_str()), h = std::atol(text.substr(x + 1).c_str());
+    if (w < 8 || w > 4096 || h < 8 || h > 4096) return false;
+    *width = static_cast<size_t>(w);
+    *height = static_cast<size_t>(h);
+    return true;
+}
+
+// The frame at the tile's size, each pixel the frame's pixel under its centre.
+Picture Scaled(const Picture& frame, size_t width, size_t height) {
+    Picture tile;
+    tile.Width = width;
+    tile.Height = height;
+    tile.Rgb.resize(width * height * 3);
+    NearestScaler scaler;
+    NearestScalerResize(&scaler, static_cast<int>(frame.Width), static_cast<int>(frame.Height),
+                        static_cast<int>(width), static_cast<int>(height));
+    ScaleNearest(scaler, frame.Rgb.data(), tile.Rgb.data());
+    return tile;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: contact_sheet <out.png> <columns> <frame.png>...\n");
+    size_t cellWidth = 0, cellHeight = 0;
+    bool labels = true;
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        std::string option = argv[first];
+        if (option == "--plain") {
+            labels = false;
+        } else if (option != "--cell" || first + 1 == argc || !ParseCell(argv[++first], &cellWidth, &cellHeight)) {
+            std::fprintf(stderr, "contact_sheet: unknown option or bad --cell WxH: %s\n", option.c_str());
+            return 2;
+        }
+    }
+    if (argc - first < 3) {
+        std::fprintf(stderr, "usage: contact_sheet [--cell WxH] [--plain] <out.png> <columns> <frame.png>...\n");
         return 2;
     }
-    const int asked = std::atoi(argv[2]);
+    const char* out = argv[first];
+    const int asked = std::atoi(argv[first + 1]);
     if (asked < 1 || asked > 64) {
         std::fprintf(stderr, "contact_sheet: columns must be 1 to 64\n");
         return 2;
     }
     std::vector<Picture> frames;
     std::vector<std::string> numbers;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = first + 2; i < argc; ++i) {
         Picture frame;
         if (!ReadPng(argv[i], &frame)) {
             std::fprintf(stderr, "contact_sheet: cannot read %s\n", argv[i]);
             return 1;
         }
-        frames.push_back(std::move(frame));
+        frames.push_back(cellWidth ? Scaled(frame, cellWidth, cellHeight) : std::move(frame));
         numbers.push_back(FrameNumber(argv[i]));
     }
-    const size_t columns = static_cast<size_t>(asked);
+    const size_t columns = std::min(static_cast<size_t>(asked), frames.size());
     const size_t tileWidth = frames[0].Width, tileHeight = frames[0].Height;
+    const size_t labelHeight = labels ? LabelHeight : 0, gap = frames.size() > 1 || labels ? Gap : 0;
     const size_t rows = (frames.size() + columns - 1) / columns;
     Picture sheet;
-    sheet.Width = columns * (tileWidth + Gap) + Gap;
-    sheet.Height = rows * (tileHeight + LabelHeight + Gap) + Gap;
+    sheet.Width = columns * (tileWidth + gap) + gap;
+    sheet.Height = rows * (tileHeight + labelHeight + gap) + gap;
     sheet.Rgb.assign(sheet.Width * sheet.Height * 3, 40);
     for (size_t i = 0; i < frames.size(); ++i) {
-        const size_t x0 = Gap + i % columns * (tileWidth + Gap);
-        const size_t y0 = Gap + i / columns * (tileHeight + LabelHeight + Gap);
+        const size_t x0 = gap + i % columns * (tileWidth + gap);
+        const size_t y0 = gap + i / columns * (tileHeight + labelHeight + gap);
         const Picture& frame = frames[i];
         for (size_t y = 0; y < tileHeight && y < frame.Height; ++y)
             for (size_t x = 0; x < tileWidth && x < frame.Width; ++x)
                 for (size_t c = 0; c < 3; ++c)
                     sheet.Rgb[((y0 + y) * sheet.Width + x0 + x) * 3 + c] = frame.Rgb[(y * frame.Width + x) * 3 + c];
-        DrawNumber(&sheet, numbers[i], x0, y0 + tileHeight);
+        if (labels) DrawNumber(&sheet, numbers[i], x0, y0 + tileHeight);
     }
-    if (!WritePng(argv[1], sheet)) {
-        std::fprintf(stderr, "contact_sheet: cannot write %s\n", argv[1]);
+    if (!WritePng(out, sheet)) {
+        std::fprintf(stderr, "contact_sheet: cannot write %s\n", out);
         return 1;
     }
     return 0;

@@ -1,3 +1,4 @@
+// PNG files of pictures, for both hosts: captures, screenshots, contact sheets.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,0 +1,20 @@
+// A first, quick pass of the same run in a child process, to learn what a recording will hold.
+#pragma once
+#include <cstdint>
+
+// A headless run on virtual time is the same run every time: a pass with no outputs
+// tells, before ffmpeg starts, how many frames there will be and the sound's rate.
+struct Survey {
+    int64_t Frames = -1;  // frames the run shows (-1: not known, the run went on too long)
+    uint32_t Rate = 0;    // the card's output rate (0: no sound played)
+};
+
+// Forks. In the child returns true: the caller sets the run up with no outputs and
+// the pass feeds the two calls below. In the parent returns false once the pass has
+// ended, or after a few seconds of it, with what it saw; a stop signal meanwhile
+// ends the program through DosExit.
+bool SurveyFork(Survey* survey);
+
+// The pass's observations; at its exit it reports them to the parent.
+void SurveySawFrame(int64_t frame);
+void SurveySawSound(uint32_t rate);

@@ -1,0 +1,367 @@
+// Whole-program recordings: what ffmpeg wrote agrees with the run's own captures and sound.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "platform/headless/audio_track.h"
+#include "platform/nearest_scaler.h"
+#include "platform/shown_value.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool FfmpegInstalled() { return std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0; }
+
+// What a command writes on stdout (the paths here are our own temporary ones).
+std::string Output(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[1 << 16];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// ffprobe's "key=value" lines of one stream (v or a), frames counted by decoding.
+std::map<std::string, std::string> Probe(const fs::path& video, const char* stream) {
+    std::string text = Output("ffprobe -v error -count_frames -select_streams " + std::string(stream) +
+                              " -show_entries stream=codec_name,pix_fmt,profile,r_frame_rate,nb_read_frames,"
+                              "time_base,duration_ts,duration,sample_rate -of default=nw=1 '" + video.string() + "'");
+    std::map<std::string, std::string> values;
+    std::stringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (size_t eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+    return values;
+}
+
+// The chosen frames of a video as 24-bit RGB, in order.
+std::string DecodeFrames(const fs::path& video, const std::vector<int>& frames) {
+    std::string select;
+    for (int f : frames) {
+        if (!select.empty()) select += '+';
+        select += "eq(n\\," + std::to_string(f) + ")";
+    }
+    return Output("ffmpeg -v error -i '" + video.string() + "' -vf \"select='" + select +
+                  "'\" -vsync passthrough -f rawvideo -pix_fmt rgb24 -");
+}
+
+std::string DecodeSound(const fs::path& video) {
+    return Output("ffmpeg -v error -i '" + video.string() + "' -map 0:a -f s16le -");
+}
+
+// A captured 320 x 200 frame scaled as the recording scales it.
+std::string ScaledCapture(const fs::path& png, int width, int height) {
+    std::string rgb = Output("ffmpeg -v error -i '" + png.string() + "' -f rawvideo -pix_fmt rgb24 -");
+    std::string out(size_t(width) * size_t(height) * 3, '\0');
+    if (rgb.size() != 320u * 200 * 3) return "";
+    NearestScaler scaler;
+    NearestScalerResize(&scaler, 320, 200, width, height);
+    ScaleNearest(scaler, reinterpret_cast<const uint8_t*>(rgb.data()), reinterpret_cast<uint8_t*>(out.data()));
+    return out;
+}
+
+double MeanDifference(const std::string& a, const std::string& b) {
+    if (a.size() != b.size() || a.empty()) return 1e9;
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += std::abs(uint8_t(a[i]) - uint8_t(b[i]));
+    return sum / static_cast<double>(a.size());
+}
+
+// Stereo 16-bit samples without the silence at either end.
+std::string WithoutSilenceAround(const std::string& samples) {
+    const std::string silent(4, '\0');
+    size_t first = 0, end = samples.size() / 4 * 4;
+    while (first < end && samples.compare(first, 4, silent) == 0) first += 4;
+    while (end > first && samples.compare(end - 4, 4, silent) == 0) end -= 4;
+    return samples.substr(first, end - first);
+}
+
+// The frame rate written into the file: 25175000 / 359200 in lowest terms.
+constexpr const char* DisplayRate = "125875/1796";
+
+class RecordingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!FfmpegInstalled()) GTEST_SKIP() << "ffmpeg is not installed";
+        Dir = fs::temp_directory_path() / ("retrace-record-" + std::to_string(getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    ProgramRun Record(std::map<std::string, std::string> settings) {
+        settings.try_emplace("RETRACE_BACKEND", "headless");
+        return RunProgram(INTRO_PATH, {}, settings, 240);
+    }
+    std::vector<std::string> Names(const fs::path& dir) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path Dir;
+};
+
+TEST_F(RecordingTest, ALosslessStretchHoldsTheRunsFramesAndSoundExactly) {
+    fs::path video = Dir / "stretch.mp4";
+    ProgramRun run = Record({{"RETRACE_VIDEO", video}, {"RETRACE_VIDEO_CODEC", "lossless"},
+                             {"RETRACE_VIDEO_SIZE", "640x480"}, {"RETRACE_VIDEO_FROM", "50"},
+                             {"RETRACE_VIDEO_TO", "250"}, {"RETRACE_CAPTURE", "50,51,149,249"},
+                             {"RETRACE_CAPTURE_DIR", Dir / "capture"}, {"RETRACE_WAV", Dir / "run.wav"}});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(run.Stderr, "") << "quiet when not on a terminal";
+
+    auto v = Probe(video, "v");
+    EXPECT_EQ(v["codec_name"], "h264");
+    EXPECT_EQ(v["profile"], "High 4:4:4 Predictive");
+    EXPECT_EQ(v["r_frame_rate"], DisplayRate);
+    EXPECT_EQ(v["nb_read_frames"], "200");
+    EXPECT_EQ(v["time_base"], "1/125875");
+    EXPECT_EQ(v["duration_ts"], std::to_string(200 * 1796)) << "200 frames of exactly 359200 / 25175000 s";
+    auto a = Probe(video, "a");
+    EXPECT_EQ(a["codec_name"], "alac");
+    uint32_t rate = static_cast<uint32_t>(std::stoul(a["sample_rate"]));
+    std::string sound = DecodeSound(video);
+    EXPECT_EQ(sound.size() / 4, TrackSamplesForFrames(200, rate)) << "the sound ends where the last frame does";
+
+    std::string frames = DecodeFrames(video, {0, 1, 99, 199});
+    const size_t frameBytes = 640 * 480 * 3;
+    ASSERT_EQ(frames.size(), 4 * frameBytes);
+    const int captured[] = {50, 51, 149, 249};
+    for (size_t i = 0; i < 4; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", captured[i]);
+        EXPECT_TRUE(frames.compare(i * frameBytes, frameBytes, ScaledCapture(Dir / "capture" / name, 640, 480)) == 0)
+            << "recorded frame " << i << " is capture " << captured[i] << " scaled";
+    }
+
+    // The track is the card's output as the WAV has it, from the first frame on. (At
+    // the very end the sample still playing when the run ended is silence in both.)
+    std::string wav = Contents(Dir / "run.wav");
+    std::string played = WithoutSilenceAround(sound);
+    if (wav.size() <= 44 || played.empty()) GTEST_SKIP() << "the run played no sound in this stretch";
+    std::string all = wav.substr(44);
+    EXPECT_NE(all.find(played), std::string::npos) << "the track's sound, sample for sample, in the WAV";
+}
+
+TEST_F(RecordingTest, TheDefaultH264AndAacAgreesWithTheCapturesAndIsTheSameEveryTime) {
+    auto record = [&](const std::string& name) {
+        ProgramRun run = Record({{"RETRACE_VIDEO", Dir / name}, {"RETRACE_VIDEO_SIZE", "640x480"},
+                                 {"RETRACE_VIDEO_TO", "300"}, {"RETRACE_CAPTURE", "0,150,299"},
+                                 {"RETRACE_CAPTURE_DIR", Dir / "capture"}});
+        EXPECT_EQ(run.ExitCode, 0) << run.Stderr;
+    };
+    record("first.mp4");
+    record("second.mp4");
+    fs::path video = Dir / "first.mp4";
+    auto v = Probe(video, "v");
+    EXPECT_EQ(v["codec_name"], "h264");
+    EXPECT_EQ(v["pix_fmt"], "yuv420p") << "what browsers play";
+    EXPECT_EQ(v["r_frame_rate"], DisplayRate);
+    EXPECT_EQ(v["nb_read_frames"], "300");
+    EXPECT_EQ(v["duration_ts"], std::to_string(300 * 1796));
+    auto a = Probe(video, "a");
+    EXPECT_EQ(a["codec_name"], "aac");
+    EXPECT_NEAR(std::stod(a["duration"]), 300 * 359200.0 / 25175000.0, 359200.0 / 25175000.0)
+        << "the sound ends within a frame of the pictures";
+    std::string sound = DecodeSound(video);
+
+    std::string frames = DecodeFrames(video, {0, 150, 299});
+    const size_t frameBytes = 640 * 480 * 3;
+    ASSERT_EQ(frames.size(), 3 * frameBytes);
+    const char* captures[] = {"frame-000000.png", "frame-000150.png", "frame-000299.png"};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_LT(MeanDifference(frames.substr(i * frameBytes, frameBytes),
+                                 ScaledCapture(Dir / "capture" / captures[i], 640, 480)), 2.0)
+            << captures[i];
+
+    EXPECT_TRUE(DecodeFrames(Dir / "second.mp4", {0, 150, 299}) == frames) << "the same pictures again";
+    EXPECT_TRUE(DecodeSound(Dir / "second.mp4") == sound) << "the same sound again";
+}
+
+TEST_F(RecordingTest, AWholeRunEndsTheRecordingWithTheProgram) {
+    fs::path video = Dir / "whole.mp4";
+    ProgramRun run = Record({{"RETRACE_VIDEO", video}, {"RETRACE_VIDEO_SIZE", "320x240"},
+                             {"RETRACE_KEYS", "esc@120"}, {"RETRACE_CAPTURE", "all"},
+                             {"RETRACE_CAPTURE_DIR", Dir / "capture"}});
+    ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"capture", "whole.mp4"})) << "no temporary file left";
+    EXPECT_EQ(Probe(video, "v")["nb_read_frames"], std::to_string(Names(Dir / "capture").size()))
+        << "every frame the run showed";
+}
+
+// Runs the recording on a terminal of its own; everything it wrote there.
+std::string RecordOnTerminal(const std::map<std::string, std::string>& settings) {
+    int terminal = -1;
+    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        for (const auto& [name, value] : settings) setenv(name.c_str(), value.c_str(), 1);
+        execl(INTRO_PATH, INTRO_PATH, nullptr);
+        _exit(127);
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(terminal, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    close(terminal);
+    waitpid(pid, nullptr, 0);
+    return text;
+}
+
+TEST_F(RecordingTest, OnATerminalAProgressLineShowsFramesSpeedAndTimeLeft) {
+    std::string text = RecordOnTerminal({{"RETRACE_BACKEND", "headless"}, {"RETRACE_VIDEO", Dir / "p.mp4"},
+                                         {"RETRACE_VIDEO_TO", "700"}});
+    EXPECT_NE(text.find("of 700 ("), std::string::npos) << text;
+    EXPECT_NE(text.find("x real time"), std::string::npos) << text;
+    EXPECT_NE(text.find(" left"), std::string::npos) << text;
+    EXPECT_NE(text.find("recorded " + (Dir / "p.mp4").string() + ": 700 frames"), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(Dir / "p.mp4"));
+}
+
+// A stand-in for ffmpeg on PATH, from a shell script.
+fs::path FakeFfmpeg(const fs::path& dir, const std::string& script) {
+    fs::create_directories(dir);
+    fs::path path = dir / "ffmpeg";
+    std::ofstream(path) << "#!/bin/sh\n" << script << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return dir;
+}
+
+TEST_F(RecordingTest, EveryFailureSaysSoInOneLineAndLeavesNoVideo) {
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    fs::path failing = FakeFfmpeg(Dir / "failing", "echo \"Unknown encoder 'libx264'\" >&2; exit 1");
+    // Reads a little of the frames, then dies as a crash would.
+    fs::path dying = FakeFfmpeg(Dir / "dying", "head -c 2000000 <&3 >/dev/null; kill -9 $$");
+    const struct {
+        const char* Name;
+        std::string Video;
+        std::map<std::string, std::string> More;
+        int ExitCode;
+        const char* Line;
+    } cases[] = {
+        {"no such folder", (Dir / "missing" / "a.mp4").string(), {}, 2,
+         "retrace: RETRACE_VIDEO: cannot write '" },
+        {"a folder", Dir.string(), {}, 2, "is not a regular file"},
+        {"a device", "/dev/full", {}, 2, "retrace: RETRACE_VIDEO: '/dev/full' is not a regular file"},
+        {"ffmpeg fails", (Dir / "a.mp4").string(), {{"PATH", failing.string() + ":" + path}}, 2,
+         "recording failed: ffmpeg failed (exit code 1): Unknown encoder 'libx264'; "},
+        {"ffmpeg dies", (Dir / "a.mp4").string(), {{"PATH", dying.string() + ":" + path}}, 2,
+         "recording failed: ffmpeg ended on signal 9 (Killed); "},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> settings = c.More;
+        settings["RETRACE_VIDEO"] = c.Video;
+        settings["RETRACE_VIDEO_TO"] = "600";
+        ProgramRun run = Record(settings);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Name;
+        EXPECT_NE(run.Stderr.find(c.Line), std::string::npos) << c.Name << ": " << run.Stderr;
+        EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << c.Name << ": " << run.Stderr;
+        for (const std::string& name : Names(Dir)) EXPECT_EQ(name.find("a.mp4"), std::string::npos) << c.Name;
+    }
+}
+
+TEST_F(RecordingTest, AFullDiskEndsTheRecordingWithNothingLeft) {
+    // A file size limit fails ffmpeg's writes as a full disk does.
+    fs::path video = Dir / "big.mp4";
+    ProgramRun run = RunProgram("/usr/bin/prlimit", {"--fsize=30000", INTRO_PATH},
+                                {{"RETRACE_BACKEND", "headless"}, {"RETRACE_VIDEO", video},
+                                 {"RETRACE_VIDEO_CODEC", "lossless"}, {"RETRACE_VIDEO_TO", "2000"}},
+                                240);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_NE(run.Stderr.find("retrace: recording failed: ffmpeg"), std::string::npos) << run.Stderr;
+    EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << run.Stderr;
+    EXPECT_TRUE(Names(Dir).empty());
+}
+
+TEST_F(RecordingTest, WithoutFfmpegTheFramesAndTheSoundAreStillWritten) {
+    fs::path video = Dir / "show.mp4";
+    ProgramRun run = Record({{"PATH", (Dir / "nothing").string()}, {"RETRACE_VIDEO", video},
+                             {"RETRACE_VIDEO_FROM", "10"}, {"RETRACE_VIDEO_TO", "40"}});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Stderr, "retrace: ffmpeg is not installed (apt-get install ffmpeg): writing the frames to " +
+                              ShownValue((Dir / "show-frames/").string()) + " and the sound to " +
+                              ShownValue((Dir / "show.wav").string()) + " instead of " + ShownValue(video.string()) +
+                              "\n");
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"show-frames", "show.wav"}));
+    std::vector<std::string> frames = Names(Dir / "show-frames");
+    ASSERT_EQ(frames.size(), 30u);
+    EXPECT_EQ(frames.front(), "frame-000010.png");
+    EXPECT_EQ(frames.back(), "frame-000039.png");
+}
+
+// Until a file whose name begins so is in the folder.
+bool WaitUntilNamed(const fs::path& dir, const std::string& start) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind(start, 0) == 0) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool WaitFor(const fs::path& path) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(path) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return fs::exists(path);
+}
+
+TEST_F(RecordingTest, CtrlCMidWayLeavesNoVideoAndNoFfmpeg) {
+    fs::path video = Dir / "long.mp4";
+    RunningProgram intro(INTRO_PATH, {},
+                         {{"RETRACE_BACKEND", "headless"}, {"RETRACE_VIDEO", video}, {"RETRACE_VIDEO_CODEC", "lossless"}});
+    // A few seconds into the recording, mid-way through the whole show.
+    ASSERT_TRUE(WaitUntilNamed(Dir, "long.mp4."));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    kill(intro.Pid(), SIGINT);
+    ProgramRun run = intro.Finish(60);
+    EXPECT_EQ(run.ExitCode, 130);
+    EXPECT_EQ(run.Stderr, "retrace: recording stopped; " + ShownValue(video.string()) + " not written\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Names(Dir).empty()) << "and no ffmpeg left to write it";
+}
+
+TEST_F(RecordingTest, CtrlCWhileFfmpegFinishesLeavesNoVideoAndNoZeroExit) {
+    // An ffmpeg that takes its time over the end of the file, once its inputs have ended.
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    fs::path slow = FakeFfmpeg(Dir / "slow", "cat <&3 >/dev/null & cat <&4 >/dev/null; wait; touch '" +
+                                                 (Dir / "inputs-ended").string() + "'; sleep 20");
+    fs::path video = Dir / "short.mp4";
+    RunningProgram intro(INTRO_PATH, {},
+                         {{"RETRACE_BACKEND", "headless"}, {"PATH", slow.string() + ":" + path},
+                          {"RETRACE_VIDEO", video}, {"RETRACE_VIDEO_TO", "100"}});
+    ASSERT_TRUE(WaitFor(Dir / "inputs-ended"));
+    kill(intro.Pid(), SIGINT);
+    ProgramRun run = intro.Finish(60);
+    EXPECT_EQ(run.ExitCode, 130) << "the run had ended with 0, the recording had not";
+    EXPECT_EQ(run.Stderr, "retrace: recording stopped; " + ShownValue(video.string()) + " not written\n");
+    EXPECT_EQ(Names(Dir), (std::vector<std::string>{"inputs-ended", "slow"})) << "no video, whole or in part";
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The web page in a real browser: what it tells a viewer, its start, its pace, its pictures, its end.
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const {startBrowser, openPage, startShow, sleep, waitIn} = require('./browser.js');
+const {nativeFrames, distinct} = require('./native.js');
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session.close(); });
+
+const recorded = (page) => page.evaluate(() => window.retraceTestHooks);
+
+test('the page says what it is and what to press, and plays nothing before Start', async () => {
+  const {page, errors, close} = await openPage(session, '');
+  await waitIn(page, () => window.retracePage.phase === 'ready', 10000);
+  assert.equal(await page.title(), 'Retrace');
+  const text = await page.evaluate(() => document.body.innerText);
+  for (const words of ['Retrace', 'Start', 'Esc', 'left Shift', 'Alt+Enter', 'Sound card', 'intro_gus']) {
+    assert.ok(text.includes(words), `the page mentions ${words}`);
+  }
+  await sleep(500);
+  const hooks = await recorded(page);
+  assert.equal(hooks.contexts.length, 0, 'no audio context before the click');
+  assert.equal(hooks.frames.length, 0, 'no frame before the click');
+  assert.equal(await page.evaluate(() => typeof window.RetraceProgram), 'undefined', 'program not loaded yet');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('a browser without what the page needs, or an unknown program, gets a clear message', async () => {
+  const cases = [
+    {name: 'no WebAssembly', query: '', before: () => { delete window.WebAssembly; },
+      message: /no WebAssembly/, startable: false},
+    {name: 'no Web Audio', query: '', before: () => { delete window.AudioContext; delete window.webkitAudioContext; },
+      message: /no Web Audio.*silence/, startable: true},
+    {name: 'unknown program', query: '?program=../serve', message: /no program "\.\.\/serve"/, startable: false},
+  ];
+  for (const c of cases) {
+    const {page, errors, close} = await openPage(session, c.query, {before: c.before});
+    await waitIn(page, () => ['ready', 'failed'].includes(window.retracePage.phase), 10000);
+    const shown = await page.evaluate(() => ({
+      problem: document.getElementById('problem').hidden ? '' : document.getElementById('problem').textContent,
+      startable: !document.getElementById('start').hidden && !document.getElementById('start').disabled,
+    }));
+    assert.match(shown.problem, c.message, c.name);
+    assert.equal(shown.startable, c.startable, `${c.name}: start button`);
+    if (c.startable) {
+      await page.click('#start');
+      await waitIn(page, () => window.retraceTestHooks.frames.length > 10, 10000);
+      assert.match(await page.evaluate(() => document.getElementById('card').textContent), /silent|none/);
+    }
+    assert.deepEqual(errors, [], c.name);
+    await close();
+  }
+});
+
+test('Start starts the show at once, at about 70 frames a second, sound after the click', async () => {
+  const {page, errors, close} = await openPage(session, '');
+  const clicked = await startShow(page);
+  const first = await recorded(page);
+  assert.ok(first.frames[0].time - clicked < 2000, `first frame ${first.frames[0].time - clicked} ms after Start`);
+  assert.ok(first.contexts.length === 1 && first.contexts[0] >= clicked, 'the audio context comes with the click');
+  await sleep(500);
+  const from = await page.evaluate(() => ({n: window.retraceTestHooks.frames.length, t: performance.now()}));
+  await sleep(2000);
+  const to = await page.evaluate(() => ({n: window.retraceTestHooks.frames.length, t: performance.now()}));
+  const rate = (to.n - from.n) * 1000 / (to.t - from.t);
+  assert.ok(rate > 63 && rate < 72, `${rate.toFixed(1)} frames a second`);
+  assert.equal(await page.evaluate(() => document.getElementById('card').textContent), 'UltraSound, 44100 Hz');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+// The first passes of the show depend only on the pass count, so the page must show
+// exactly the pictures of the native headless run, in the same order.
+for (const run of [
+  {program: 'intro', args: [], query: ''},
+  {program: 'intro_gus', args: ['/?'], query: '?program=intro_gus&args=/%3F'},
+]) {
+  test(`${run.program} ${run.args.join(' ')}: the first pictures are the native headless run's`, async () => {
+    const native = distinct(nativeFrames(run.program, run.args, '0-100', 'esc@110').map((f) => f.hash));
+    const {page, errors, close} = await openPage(session, run.query);
+    await startShow(page);
+    await waitIn(page, () => window.retraceTestHooks.frames.length >= 100, 10000);
+    let shown = distinct((await recorded(page)).frames.map((f) => f.hash));
+    // Headless, start-up takes no time; here the monitor is black a moment first.
+    const first = shown.indexOf(native[0]);
+    assert.ok(first >= 0 && first < 5, 'the first picture of the show is the native run\'s');
+    shown = shown.slice(first);
+    const compared = Math.min(30, native.length);
+    // Each picture shown is the native one of its turn; a frame the browser was too
+    // late to show may be missing, but no more than a few.
+    let at = 0;
+    let matched = 0;
+    for (const hash of shown.slice(0, compared)) {
+      const found = native.indexOf(hash, at);
+      assert.ok(found >= 0, `picture ${matched + 1} shown is not the native run's next one`);
+      at = found + 1;
+      matched++;
+    }
+    assert.ok(at - matched <= 3, `${at - matched} of the first ${at} native pictures not shown`);
+    assert.deepEqual(errors, []);
+    await close();
+  });
+}
+
+test('the monitor is 4:3 at any size, sharp, and full screen on the button and on Alt+Enter', async () => {
+  const {page, errors, close} = await openPage(session, '');
+  await startShow(page);
+  const monitor = () => page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return {box: c.clientWidth / c.clientHeight, shown: c.clientWidth * devicePixelRatio,
+      shownHeight: c.clientHeight * devicePixelRatio, width: c.width, height: c.height,
+      full: document.fullscreenElement ? document.fullscreenElement.id : null};
+  });
+  // The canvas holds a whole multiple of 320 x 200, at least as large as it is shown,
+  // so the browser only ever scales it down, smoothly: each picture pixel stays sharp.
+  const sharp = (m, what) => {
+    assert.ok(Math.abs(m.box - 4 / 3) < 0.01, `${what}: shown ${m.box.toFixed(3)}:1`);
+    assert.equal(m.width % 320, 0, `${what}: width ${m.width}`);
+    assert.equal(m.height % 200, 0, `${what}: height ${m.height}`);
+    assert.ok(m.width >= m.shown && m.height >= m.shownHeight, `${what}: ${m.width} x ${m.height} for ${m.shown} x ${m.shownHeight}`);
+    assert.ok(m.width / 320 === Math.ceil(m.shown / 320), `${what}: no larger than needed`);
+  };
+  for (const [width, height] of [[800, 900], [1300, 1100], [500, 400]]) {
+    await page.setViewport({width, height});
+    await sleep(200);
+    sharp(await monitor(), `${width} x ${height}`);
+  }
+  await page.click('#fullscreen');
+  await waitIn(page, () => document.fullscreenElement !== null, 5000);
+  await sleep(200);
+  sharp(await monitor(), 'full screen');
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('AltLeft');
+  await waitIn(page, () => document.fullscreenElement === null, 5000);
+  await page.keyboard.down('AltLeft');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('AltLeft');
+  await waitIn(page, () => document.fullscreenElement !== null, 5000);
+  assert.equal((await monitor()).full, 'monitor');
+  assert.equal(await page.evaluate(() => window.retracePage.phase), 'running');
+  assert.deepEqual(errors, []);
+  await close();
+});
+

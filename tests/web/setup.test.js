@@ -1,0 +1,41 @@
+// The sound setup screen in a real browser: the text page as a VGA shows it, and keys to answer it.
+'use strict';
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const {startBrowser, openPage, startShow, sleep, waitIn} = require('./browser.js');
+const {nativeFrames, nativeTrace} = require('./native.js');
+
+let session;
+before(async () => { session = await startBrowser(); });
+after(async () => { await session.close(); });
+
+test('intro with an argument shows the setup screen, and what is chosen there plays', async () => {
+  // Until its first key the screen stays as it is (its cursor parked below the page):
+  // the page must show just that picture, as the native run does.
+  const screen = new Set(nativeFrames('intro', ['x'], '5-60', 'esc@70').map((f) => f.hash));
+  // Sound Blaster 2.0; port, IRQ and DMA as detected; 22050 Hz; 8-bit mono.
+  const keys = [...Array(7).fill('ArrowDown'), 'Enter', 'Enter', 'Enter', 'Enter',
+    ...Array(3).fill('ArrowUp'), 'Enter', 'ArrowUp', 'ArrowUp', 'Enter'];
+  const script = keys.map((k, i) => `${{ArrowDown: 'down', ArrowUp: 'up', Enter: 'enter'}[k]}@${5 + i}-${5 + i}`).join(',');
+  const chosen = nativeTrace('intro', ['x'], `${script},esc@400`).find((l) => l.startsWith('SoundSetup'));
+
+  const {page, errors, close} = await openPage(session, '?args=x&trace=1');
+  await startShow(page);
+  await sleep(1500);
+  const shown = await page.evaluate(() => window.retraceTestHooks.frames.map((f) => f.hash));
+  const first = shown.findIndex((h) => screen.has(h));
+  assert.ok(first >= 0 && first < 20, 'the setup screen is shown');
+  const later = shown.slice(first);
+  assert.ok(later.every((h) => screen.has(h)), `${later.filter((h) => !screen.has(h)).length} pictures not the native screen's`);
+
+  for (const key of keys) {
+    await page.keyboard.press(key);
+    await sleep(60);  // a press and its release reach the port a frame apart
+  }
+  await waitIn(page, () => window.retracePage.trace.some((l) => l.startsWith('BeatEvent')), 10000);
+  const trace = await page.evaluate(() => window.retracePage.trace);
+  assert.equal(trace.find((l) => l.startsWith('SoundSetup')), chosen);
+  assert.match(await page.evaluate(() => document.getElementById('card').textContent), /^Sound Blaster, 22222 Hz/);
+  assert.deepEqual(errors, []);
+  await close();
+});
