@@ -1,3 +1,4 @@
+// The stored pictures, title bitmap and samples the programs carry, and the title as a picture.
 #pragma once
 #include <cstdint>
 

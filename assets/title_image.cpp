@@ -1,3 +1,4 @@
+// The title bitmap as an opaque picture, the one not made by CreateImage.
 #include "assets/stored_assets.h"
 #include "graphics/image.h"
 

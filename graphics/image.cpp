@@ -1,3 +1,4 @@
+// The screen's picture, pictures from DOS memory, the ramp remap, despeckling, clipped copy and fill.
 #include "graphics/image.h"
 
 #include <algorithm>

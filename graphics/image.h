@@ -1,3 +1,4 @@
+// The 8-bit picture of palette indices and what is done with one: create, remap, despeckle, draw, fill.
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"

@@ -1,3 +1,4 @@
+// The grey ramp and entries through the DAC's ports, and the wait on the retrace bit.
 #include "graphics/palette.h"
 
 #include "platform/ports.h"

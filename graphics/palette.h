@@ -1,3 +1,4 @@
+// The grey palette ramp and the wait for the display's retrace.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The textured quad fill: edge tables per row, spans in three modes, and the trails switch.
 #include "graphics/quad.h"
 
 #include <algorithm>

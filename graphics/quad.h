@@ -1,3 +1,4 @@
+// DrawQuad, a picture mapped onto any four corners, and the trails mode that blends it in.
 #pragma once
 #include <cstdint>
 #include "graphics/image.h"

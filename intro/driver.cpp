@@ -1,3 +1,4 @@
+// The frame counter and flash, the per-frame tick, start-up, the main loop and shut-down.
 #include "intro/driver.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The presentation's frame count and flash, the keys it polls, the frame tick, start-up, loop and end.
 #pragma once
 #include <cstdint>
 

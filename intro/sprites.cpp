@@ -1,3 +1,4 @@
+// The four sprites: pictures decoded and prepared, corners, the figure's spot, background and rockers.
 #include "intro/sprites.h"
 
 #include <cmath>

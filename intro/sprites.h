@@ -1,3 +1,4 @@
+// The turned, scaled pictures of the presentation: backdrop, figure and the two rockers.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The stream being decoded and the scan window: reads, skips and refills bounded by its end.
 #include "picture/internal/byte_source.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// DecodeJpeg: the header, a new picture, then every block of the scan copied into its rows.
 #include "picture/decode_jpeg.h"
 
 #include "graphics/image.h"

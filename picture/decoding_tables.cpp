@@ -1,3 +1,4 @@
+// The scale and zig-zag tables, Huffman trees built from code lengths, and the scaled quantisers.
 #include "picture/internal/decoding_tables.h"
 
 #include "picture/internal/stream_refusal.h"

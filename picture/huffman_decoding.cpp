@@ -1,3 +1,4 @@
+// The scan's bit reader, Huffman symbols, one block's coefficients, and restart markers.
 #include "picture/internal/huffman_decoding.h"
 
 #include "picture/internal/byte_source.h"

@@ -1,3 +1,4 @@
+// The range-limit table and the 16-bit fixed-point inverse transform into the block row buffer.
 #include "picture/internal/inverse_dct.h"
 
 #include "picture/internal/decoding_tables.h"

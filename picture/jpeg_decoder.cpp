@@ -1,3 +1,4 @@
+// The decoder's one record, its Huffman slots sized for DC and AC tables.
 #include "picture/internal/jpeg_decoder.h"
 
 JpegDecoder Decoder = [] {

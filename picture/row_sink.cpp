@@ -1,3 +1,4 @@
+// The row hook, the block row buffer taken from DOS, and the decoder's set-up at program start.
 #include "picture/internal/row_sink.h"
 
 #include "graphics/image.h"

@@ -1,3 +1,4 @@
+// Markers, table segments, frame and scan headers, and every check that refuses a stream.
 #include "picture/internal/stream_parsing.h"
 
 #include "picture/internal/byte_source.h"

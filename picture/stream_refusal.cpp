@@ -1,3 +1,4 @@
+// The reason a stream was refused, the hook host tools take, and the program's end.
 #include "picture/internal/stream_refusal.h"
 
 #include "platform/dos_exit.h"

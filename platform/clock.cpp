@@ -1,3 +1,4 @@
+// The run's one clock in virtual or real time: waits, charges and the periodic device work on it.
 #include "platform/clock.h"
 
 #include <array>

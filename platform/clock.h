@@ -1,3 +1,4 @@
+// The one clock of a run in nanoseconds: now, waits, fixed costs and periodic device ticks.
 #pragma once
 #include <cstdint>
 

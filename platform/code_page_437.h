@@ -1,3 +1,4 @@
+// The PC's character set, code page 437, as Unicode characters for the text page read as text.
 #pragma once
 #include <cstdint>
 #include <string>

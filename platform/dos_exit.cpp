@@ -1,3 +1,4 @@
+// The exit chain, host failures, and the process's end with the DOS exit code.
 #include "platform/dos_exit.h"
 
 #include <atomic>

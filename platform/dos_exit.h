@@ -1,3 +1,4 @@
+// DOS's exit and the exit procedures run before it; host failures that turn code 0 into 2.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// The paragraph pool DOS hands out, with video memory and the text page mapped beside it.
 #include "platform/dos_memory.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Conventional memory from DOS in paragraphs, and segments as far references.
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"

@@ -1,3 +1,4 @@
+// DOS text output, straight to the host's standard output.
 #include "platform/dos_output.h"
 
 #include <cstdio>

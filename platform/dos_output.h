@@ -1,3 +1,4 @@
+// DOS's text output to standard output.
 #pragma once
 
 // INT 21h text output to standard output: the host's stdout, and in text mode the

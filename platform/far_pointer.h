@@ -1,3 +1,4 @@
+// The real-mode far reference, and its bytes at 16-bit offsets that wrap inside the segment.
 #pragma once
 #include <cstdint>
 

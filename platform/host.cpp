@@ -1,3 +1,4 @@
+// Starting the PC for a program: stop signals, settings, power-on, trace, cards, then its backend.
 #include "platform/platform_start.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The PC's power-on state without a backend, for every run, test and tool.
 #pragma once
 #include <cstdint>
 #include "platform/clock.h"

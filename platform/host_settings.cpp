@@ -1,3 +1,4 @@
+// The RETRACE_ variables read into the host settings, a bad value refused with its reason.
 #include "platform/host_settings.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The host's settings from RETRACE_ environment variables, and the reading of them.
 #pragma once
 #include <cstdint>
 #include <string>

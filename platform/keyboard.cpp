@@ -1,3 +1,4 @@
+// The keyboard controller's data port: the last scan code, and the fixed cost of a poll.
 #include "platform/keyboard.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Key events into the keyboard controller, its data port, and the scan codes the programs use.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The I/O bus: port ranges and their handlers, the system board's devices first.
 #include "platform/ports.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The PC's I/O ports: reads and writes, and the devices that answer at them.
 #pragma once
 #include <cstdint>
 

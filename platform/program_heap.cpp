@@ -1,3 +1,4 @@
+// The program's 64000-byte heap, handed out in 16-byte steps and never given back.
 #include "platform/program_heap.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The program's own heap for records, and its heap-overflow run-time error.
 #pragma once
 #include <cstddef>
 

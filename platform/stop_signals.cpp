@@ -1,3 +1,4 @@
+// The stop signals caught at start-up, and the exit they cause at the main thread's next poll.
 #include "platform/stop_signals.h"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// Ending a run from outside: Ctrl+C, a closed terminal, a termination request or a host failure.
 #pragma once
 
 // Ending a run from outside the program's own flow: Ctrl+C, a closed terminal or a

@@ -1,3 +1,4 @@
+// The timer vector and divisor, and IRQ 0 carried on the clock while a handler is installed.
 #include "platform/timer_interrupt.h"
 
 #include <atomic>

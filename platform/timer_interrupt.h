@@ -1,3 +1,4 @@
+// IRQ 0 from the 8253's channel 0: the timer vector and the divisor that sets its rate.
 #pragma once
 #include <cstdint>
 

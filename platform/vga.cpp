@@ -1,3 +1,4 @@
+// The VGA's mode, DAC and retrace timing, its ports, and the frames it hands the backend.
 #include "platform/vga.h"
 
 #include <cstring>

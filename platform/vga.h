@@ -1,3 +1,4 @@
+// The VGA as the backends see it: mode, video memory, DAC, retrace timing and the frame hook.
 #pragma once
 #include <cstdint>
 #include "platform/clock.h"

@@ -1,3 +1,4 @@
+// What the VGA's ports and BIOS reach of it: retrace state, DAC writes, the mode.
 #pragma once
 #include <cstdint>
 #include "platform/clock.h"

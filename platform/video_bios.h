@@ -1,3 +1,4 @@
+// The two video modes the system uses, and the BIOS call that sets them.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The channel calls passed to the current device, rates raised to 16 Hz and values clamped.
 #include "sound/channel.h"
 
 #include <algorithm>

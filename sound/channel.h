@@ -1,3 +1,4 @@
+// Playing, steering and stopping samples on the channels the layer opened.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The kit's 38 error texts, and the undefined error for any other code.
 #include "sound/error_messages.h"
 
 namespace {

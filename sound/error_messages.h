@@ -1,3 +1,4 @@
+// The kit's error texts by code, for the full build's error lines.
 #pragma once
 #include <cstdint>
 

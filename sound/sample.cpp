@@ -1,3 +1,4 @@
+// Samples converted in place, by running sum or offset, and registered as instruments.
 #include "sound/sample.h"
 
 #include "platform/trace.h"

@@ -1,3 +1,4 @@
+// Raw 8-bit sample bytes made into kit instruments, converted where they lie.
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"

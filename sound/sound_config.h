@@ -1,3 +1,4 @@
+// The full build's sound configuration, and the detection that picks its device.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The program's way to the sound kit: bringing it up and down, polling it, ending on its errors.
 #pragma once
 #include <cstdint>
 #include "soundkit/sound_device.h"

@@ -1,3 +1,4 @@
+// What both forms of the layer share: its state, opening channels, polling, the end at an error.
 #include "sound/sound_layer.h"
 #include "sound/sound_progress.h"
 

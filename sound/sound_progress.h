@@ -1,3 +1,4 @@
+// The progress flags both forms of the layer keep, and the common end of every sound error.
 #pragma once
 #include <cstdint>
 

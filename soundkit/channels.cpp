@@ -1,3 +1,4 @@
+// A device's channels opened in kit memory and closed, looked up, and given instruments.
 #include "soundkit/channels.h"
 
 #include "soundkit/error_codes.h"

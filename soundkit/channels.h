@@ -1,3 +1,4 @@
+// A device's open channels in the kit's memory, and the checks on a channel and its instrument.
 #pragma once
 #include <cstdint>
 #include "soundkit/resampler.h"

@@ -1,3 +1,4 @@
+// The kit's devices in search order, as the build's form of the kit lists them.
 #pragma once
 #include <cstdint>
 #include "soundkit/sound_device.h"

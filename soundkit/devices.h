@@ -1,3 +1,4 @@
+// The kit's device records, one per card family and No Sound.
 #pragma once
 #include "soundkit/sound_device.h"
 

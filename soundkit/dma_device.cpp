@@ -1,3 +1,4 @@
+// The DMA cards' shared operations: the ring, mixing ahead of the card, channels and detection.
 #include "soundkit/dma_device.h"
 
 #include "platform/sound/dma_playback.h"

@@ -1,3 +1,4 @@
+// What the Sound Blaster, Pro Audio Spectrum and Windows Sound System devices share.
 #pragma once
 #include <cstdint>
 #include "soundkit/channels.h"

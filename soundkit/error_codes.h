@@ -1,3 +1,4 @@
+// The kit's error codes that the system reports.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Samples checked and registered as instruments, the kit's copies given back on clearing.
 #include "soundkit/instruments.h"
 
 #include <cstring>

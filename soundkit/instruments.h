@@ -1,3 +1,4 @@
+// A device's instruments: registered samples under handles from 1.
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"

@@ -1,3 +1,4 @@
+// Kit blocks from DOS memory, each led by a paragraph with its segment and a mark checked on free.
 #include "soundkit/memory.h"
 
 #include <cstring>

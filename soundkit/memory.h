@@ -1,3 +1,4 @@
+// The kit's own memory: blocks of conventional memory from DOS.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The No Sound device: always found and silent, its channels and instruments kept and checked.
 #include <iterator>
 #include "soundkit/channels.h"
 #include "soundkit/devices.h"

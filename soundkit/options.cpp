@@ -1,3 +1,4 @@
+// The kit's option switches and their defaults.
 #include "soundkit/options.h"
 
 KitOptionSwitches KitOptions = {true, true};

@@ -1,3 +1,4 @@
+// The kit's global option switches: VDS, and UltraSound voices per channel.
 #pragma once
 
 // The kit's global option switches.

@@ -1,3 +1,4 @@
+// The Pro Audio Spectrum device: probe by revision bits, modes per board, rates off the timer clock.
 #include <iterator>
 #include "platform/ports.h"
 #include "platform/sound/pro_audio_card.h"

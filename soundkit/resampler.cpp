@@ -1,3 +1,4 @@
+// One channel resampled: starts, stops, rate changes, the nearest-byte mix and the changes kept.
 #include "soundkit/resampler.h"
 
 #include <cstring>

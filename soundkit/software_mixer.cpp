@@ -1,3 +1,4 @@
+// The channels mixed into the DMA ring block by block, clipped to the output mode's samples.
 #include "soundkit/software_mixer.h"
 
 namespace {

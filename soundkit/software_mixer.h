@@ -1,3 +1,4 @@
+// The kit's software mixer: channels into a DMA ring in the output mode, frame after frame.
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"

@@ -1,3 +1,4 @@
+// The Sound Blaster device: DSP probe and version, modes and rates per card, BLASTER detection.
 #include <iterator>
 #include "platform/ports.h"
 #include "platform/sound/dos_environment.h"

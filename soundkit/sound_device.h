@@ -1,3 +1,4 @@
+// The kit's record of one card family: resources, setup and output bits, and its operations.
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"

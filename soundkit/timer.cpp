@@ -1,3 +1,4 @@
+// The kit's IRQ 0 handler: polling the device, passing the standard tick to the handler before.
 #include "soundkit/timer.h"
 
 #include "platform/timer_interrupt.h"

@@ -1,3 +1,4 @@
+// The kit's timer service on IRQ 0, and the rate it runs at.
 #pragma once
 #include <cstdint>
 #include "platform/clock.h"

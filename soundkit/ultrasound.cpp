@@ -1,3 +1,4 @@
+// The UltraSound device: memory probe, ULTRASND detection, voices per channel, samples uploaded.
 #include <iterator>
 #include "platform/ports.h"
 #include "platform/sound/dos_environment.h"

@@ -1,3 +1,4 @@
+// The Windows Sound System device: its CODEC probe and the crystal rates it plays.
 #include <iterator>
 #include "platform/ports.h"
 #include "platform/sound/windows_sound_system_card.h"

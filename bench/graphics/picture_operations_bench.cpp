@@ -1,3 +1,4 @@
+// Speed of FillRect over the whole screen and of DrawImage with the title, opaque and transparent.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The cost of mixing against real time: the software mixer alone, and each card headless.
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>

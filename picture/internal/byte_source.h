@@ -1,3 +1,4 @@
+// The picture stream as bytes in memory, and the 2048-byte window its coded data goes through.
 #pragma once
 #include <cstdint>
 

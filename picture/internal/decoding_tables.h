@@ -1,3 +1,4 @@
+// The decoder's Huffman trees and quantisation tables, the fixed tables and how both are built.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The coded data read back: bits, Huffman symbols, a block's coefficients, restarts.
 #pragma once
 #include <cstdint>
 #include "picture/internal/decoding_tables.h"

@@ -1,3 +1,4 @@
+// One block's inverse transform into grey levels, and the range limit that clamps them.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The decoder's one record: what parsing found, the bit reader, block and restart state, output.
 #pragma once
 #include <cstdint>
 #include "picture/internal/decoding_tables.h"

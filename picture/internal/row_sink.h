@@ -1,3 +1,4 @@
+// Where decoded rows go: the target's row addresses and the 64 KB buffer of one block row.
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"

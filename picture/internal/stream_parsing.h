@@ -1,3 +1,4 @@
+// The stream's markers up to the first scan: the header, then the start of the scan.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// Refusing a stream: exit code 0 and no message, the reason kept for host tools.
 #pragma once
 
 // A stream the decoder cannot take ends the program with exit code 0 and no message.

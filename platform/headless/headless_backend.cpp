@@ -1,3 +1,4 @@
+// The headless frame hook: scripted keys one a frame, the chosen frames written as PNG.
 #include "platform/headless/headless_backend.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The headless backend: capture selections, scripted keys and the frames it writes.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Reading key scripts: key names and scan codes, frames or times, presses and releases in order.
 #include "platform/headless/key_script.h"
 
 #include <algorithm>

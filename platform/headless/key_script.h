@@ -1,3 +1,4 @@
+// Scripted keys for headless runs, read from text such as "esc@100-102,lshift@0".
 #pragma once
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Writing a picture as an 8-bit RGB PNG, whole or not at all.
 #include "platform/png/png_writer.h"
 
 #include <png.h>

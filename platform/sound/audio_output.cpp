@@ -1,3 +1,4 @@
+// The one audio stream: host device or silent sink, frames taken and heard, and their WAV copy.
 #include "platform/sound/audio_output.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The host's audio output: one 16-bit stereo stream pulled from the playing card, and its counts.
 #pragma once
 #include <cstdint>
 #include "platform/clock.h"

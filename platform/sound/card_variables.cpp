@@ -1,3 +1,4 @@
+// Reading ULTRASND and BLASTER: their fields, number bases and limits.
 #include "platform/sound/card_variables.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The PCM cards' DMA: the ring read on the machine's turn, frame by frame, into the audio output.
 #include "platform/sound/dma_playback.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// Auto-initialised DMA playback of the PCM cards from a ring in conventional memory.
 #pragma once
 #include <cstdint>
 #include "platform/far_pointer.h"

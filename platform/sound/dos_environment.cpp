@@ -1,3 +1,4 @@
+// DOS's environment: the host's value, or the typical one of an installed card.
 #include "platform/sound/dos_environment.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The DOS environment as the PC's programs read it, with the typical ULTRASND and BLASTER.
 #pragma once
 
 // The PC's DOS environment as its programs read it. ULTRASND and BLASTER come from

@@ -1,3 +1,4 @@
+// The GF1's voice start, its interpolating mix, and the moments kept to tell where a voice was.
 #include "platform/sound/gf1_voices.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The Pro Audio Spectrum's interrupt control register: written bits kept, revision read.
 #include "platform/sound/pro_audio_card.h"
 
 #include "platform/ports.h"

@@ -1,3 +1,4 @@
+// The Pro Audio Spectrum's relocated registers and its board revision.
 #pragma once
 #include <cstdint>
 

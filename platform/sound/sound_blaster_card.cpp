@@ -1,3 +1,4 @@
+// The Sound Blaster DSP's reset handshake and version answer at its ports.
 #include "platform/sound/sound_blaster_card.h"
 
 #include "platform/ports.h"

@@ -1,3 +1,4 @@
+// The Sound Blaster's DSP ports: reset, read data, write command, data available, version.
 #pragma once
 #include <cstdint>
 

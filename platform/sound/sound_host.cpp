@@ -1,3 +1,4 @@
+// The installed cards read, put at their ports with the WAV file opened, and shut down at exit.
 #include "platform/sound/sound_host.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The PC's sound cards, their usual resources, and configuring them from the host settings.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// The UltraSound's ports, sample memory, reset and voice count, and its voices under one lock.
 #include "platform/sound/ultrasound_card.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The Gravis UltraSound: its ports and registers, output rate per voice count, and voice calls.
 #pragma once
 #include <cstdint>
 

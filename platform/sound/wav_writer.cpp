@@ -1,3 +1,4 @@
+// The WAV recording: header, frames and silence appended, the size limit, failures reported.
 #include "platform/sound/wav_writer.h"
 
 #include "platform/dos_exit.h"

@@ -1,3 +1,4 @@
+// The run's sound as a 16-bit stereo WAV file, whole or not at all.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// The Windows Sound System's version register and the CODEC's indexed registers.
 #include "platform/sound/windows_sound_system_card.h"
 
 #include "platform/ports.h"

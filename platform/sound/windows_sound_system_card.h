@@ -1,3 +1,4 @@
+// The Windows Sound System's version and CODEC registers at its base port.
 #pragma once
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// The table from host key positions to set-1 press codes, built at compile time.
 #include "platform/window/key_map.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The set-1 press code a PC keyboard sends for a host key.
 #pragma once
 #include <SDL_scancode.h>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The centred 4:3 rectangle the picture takes in an output of any size.
 #include "platform/window/picture_layout.h"
 
 PictureRect PictureRectFor(int outputWidth, int outputHeight) {

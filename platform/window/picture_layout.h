@@ -1,3 +1,4 @@
+// Where the 320 x 200 picture goes in a window, at the 4:3 of its monitor.
 #pragma once
 
 // Where the 320 x 200 picture goes in a window: shown as the 4:3 monitor it was

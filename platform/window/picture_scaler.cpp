@@ -1,3 +1,4 @@
+// The scaler's steps per column and row, and the blend where a pixel straddles an edge.
 #include "platform/window/picture_scaler.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The 320 x 200 picture drawn sharply at any size: the scaler's steps and the scaling.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// The SDL window: made and closed, host keys to the port, the newest frame shown.
 #include "platform/window/window_backend.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The PC's monitor and keyboard as a host window.
 #pragma once
 #include <string>
 

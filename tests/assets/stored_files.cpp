@@ -1,3 +1,4 @@
+// The committed asset files read from their folder, and the built-in items listed beside them.
 #include "stored_files.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// The stored items two ways: as committed files and as the program holds them.
 #pragma once
 #include <cstdint>
 #include <string>

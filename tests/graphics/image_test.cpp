@@ -1,3 +1,4 @@
+// Pictures: allocation from DOS, the ramp remap, despeckling, clipped copies and fills.
 #include <gtest/gtest.h>
 
 #include <cstring>

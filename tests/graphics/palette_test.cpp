@@ -1,3 +1,4 @@
+// The grey ramp's levels, wrap and clamps, single grey entries, and the retrace wait's pace.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// DrawQuad's texels, clipping at every edge, mirroring, trails, transparency and memory bounds.
 #include "graphics/quad.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The frame tick on the headless PC: the flash's decay, ramp reloads, Esc and left Shift, the pace.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Both programs as whole runs: Esc, captures, arguments, bad settings, stop signals, no display.
 #include <gtest/gtest.h>
 
 #include <signal.h>

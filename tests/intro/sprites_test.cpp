@@ -1,3 +1,4 @@
+// The sprites: start values, prepared pictures, corners, the figure's spot, background, rockers.
 #include "intro/sprites.h"
 
 #include <gtest/gtest.h>

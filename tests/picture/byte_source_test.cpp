@@ -1,3 +1,4 @@
+// The byte source: the scan window primed and refilled, reads and skips at the end, row addresses.
 #include "picture/internal/byte_source.h"
 #include "picture/internal/huffman_decoding.h"
 #include "picture/internal/jpeg_decoder.h"

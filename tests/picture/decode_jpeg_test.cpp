@@ -1,3 +1,4 @@
+// Whole decodes: every row once, restarts, cut streams, independence, the width and size limits.
 #include <cstring>
 #include <string>
 

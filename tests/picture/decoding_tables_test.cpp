@@ -1,3 +1,4 @@
+// The fixed tables, Huffman trees against the canonical codes, and the scaled quantisers.
 #include <cmath>
 #include <string>
 

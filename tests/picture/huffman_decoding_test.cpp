@@ -1,3 +1,4 @@
+// Bits and blocks: signed differences, stuffed zeros, EOB, ZRL, long runs and refusals.
 #include <string>
 
 #include "picture/internal/byte_source.h"

@@ -1,3 +1,4 @@
+// The range limit and the transform: DC-only blocks, shifts and clamps, the buffer's wrap.
 #include "picture/internal/inverse_dct.h"
 #include "picture/internal/jpeg_decoder.h"
 #include "picture/internal/row_sink.h"

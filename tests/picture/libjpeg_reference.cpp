@@ -1,3 +1,4 @@
+// A stream decoded by libjpeg-turbo's fast integer transform into greyscale.
 #include "libjpeg_reference.h"
 
 #include <cstdio>

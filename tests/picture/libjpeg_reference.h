@@ -1,3 +1,4 @@
+// libjpeg-turbo's fast-transform greyscale decode, the reference the decoder is held to.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// A fresh PC for the decoder, refusals caught, committed streams read, segments built.
 #include "picture_test_support.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// What the decoder tests share: a fresh PC, caught refusals, test streams, hand-made segments.
 #pragma once
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// The marker walk: what it passes over, tables into their slots, the block grid, every refusal.
 #include <functional>
 
 #include "picture/decode_jpeg.h"

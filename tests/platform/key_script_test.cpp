@@ -1,3 +1,4 @@
+// Key scripts and capture selections: frames or times, presses and releases, and refusals.
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_backend.h"

@@ -1,3 +1,4 @@
+// The retrace at 70 Hz: polls that wait, keyboard poll costs, late clocks, the DAC, the ports.
 #include <gtest/gtest.h>
 
 #include <string>

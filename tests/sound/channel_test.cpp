@@ -1,3 +1,4 @@
+// The channel calls against a recording device: arguments shaped, positions, inactive sound, codes.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The sound layer in whole probe runs: closing, error lines, device choice, ports, both forms.
 #include <gtest/gtest.h>
 
 #include <sstream>

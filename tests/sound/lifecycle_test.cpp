@@ -1,3 +1,4 @@
+// The full layer's order of kit and timer steps, and given values winning over detection.
 #include <gtest/gtest.h>
 
 #include "platform/host.h"

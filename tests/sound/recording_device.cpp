@@ -1,3 +1,4 @@
+// The recording device's operations, and an active layer set up on it for one test.
 #include "tests/sound/recording_device.h"
 
 #include "sound/sound_layer.h"

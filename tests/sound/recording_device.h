@@ -1,3 +1,4 @@
+// A device record that writes down every call on it, and the layer fixture that drives it.
 #pragma once
 #include <cstdint>
 #include <deque>

@@ -1,3 +1,4 @@
+// SampleCreate against a recording device: conversion in place, registration, refusals.
 #include <gtest/gtest.h>
 
 #include <vector>

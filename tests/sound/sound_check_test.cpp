@@ -1,3 +1,4 @@
+// The sound check tool headless: the card and rate it reports, and silence with no card.
 #include <gtest/gtest.h>
 
 #include <algorithm>

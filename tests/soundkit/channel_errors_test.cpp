@@ -1,3 +1,4 @@
+// The kit's refusals on every device: bad channels and handles, instruments, memory run out.
 #include "kit_fixture.h"
 #include "platform/dos_memory.h"
 #include "soundkit/error_codes.h"

@@ -1,3 +1,4 @@
+// Detection: the records before it, search order, ULTRASND and BLASTER, cards at their own ports.
 #include <cstring>
 #include "kit_fixture.h"
 #include "soundkit/error_codes.h"

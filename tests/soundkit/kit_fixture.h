@@ -1,3 +1,4 @@
+// A freshly powered PC with the cards given and the kit's records as built, for the kit tests.
 #pragma once
 #include <gtest/gtest.h>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// What each card plays: 8-bit and mono modes heard, the WAV's length, the rates cards can play.
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Play positions on every card: rate and loop, restarts, one-shot ends, rate changes, two voices.
 #include "kit_fixture.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The UltraSound-only kit: its one device, and no start without its card.
 #include "kit_fixture.h"
 #include "soundkit/devices.h"
 #include "soundkit/error_codes.h"

@@ -1,3 +1,4 @@
+// Headless runs in a folder of their own, frames and WAV read back, frames compared, PNGs decoded.
 #include "tests/support/headless_run.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// Programs started with a clean environment, output to files, waited for and killed at the deadline.
 #include "tests/support/run_program.h"
 
 #include <gtest/gtest.h>

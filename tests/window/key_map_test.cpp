@@ -1,3 +1,4 @@
+// Host keys to set-1 press codes: the table, keys the PC lacks, room for the release bit.
 #include "platform/window/key_map.h"
 
 #include <SDL_keyboard.h>

@@ -1,3 +1,4 @@
+// The largest centred 4:3 rectangle for outputs of every shape.
 #include "platform/window/picture_layout.h"
 
 #include <gtest/gtest.h>

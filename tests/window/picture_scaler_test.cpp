@@ -1,3 +1,4 @@
+// The scaler: whole factors exact, edges blended by share, small outputs kept inside.
 #include "platform/window/picture_scaler.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Xvfb on a free display, windows found by title, screenshots, resizes, close requests, keys.
 #include "tests/window/x_session.h"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// The tests' private X server, and what they do with a program's window in it.
 #pragma once
 // Running a program in a private X server: Xvfb on a free display, the program's
 // window found by title, screenshots, real key events (XTEST, through xdotool) and

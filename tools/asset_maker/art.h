@@ -1,3 +1,4 @@
+// The intro's pictures and title drawn in grey levels, and text shapes in the pixel font.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// The backdrop: a curtained stage, its floor in perspective, a lamp truss and light where the figure stands.
 #include <algorithm>
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// The two rockers' captions: lettering with sheen and shadow on a dark plaque, the first softened.
 #include "tools/asset_maker/art.h"
 #include "tools/asset_maker/pixel_font.h"
 

@@ -1,3 +1,4 @@
+// The shapes, and painting them with anti-aliased edges or adding light through them.
 #include "tools/asset_maker/drawing.h"
 
 #include <algorithm>

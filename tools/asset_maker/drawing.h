@@ -1,3 +1,4 @@
+// Shapes as inside tests with boxes, and painting them into a grey picture.
 #pragma once
 #include <functional>
 #include <vector>

@@ -1,3 +1,4 @@
+// The kick, snare and hi-hat the loop is mixed from, each faded in from silence.
 #include "tools/asset_maker/drum_voices.h"
 
 #include <cstddef>

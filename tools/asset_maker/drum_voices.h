@@ -1,3 +1,4 @@
+// One drum hit each at a given rate: kick, snare and hi-hat.
 #pragma once
 #include <vector>
 

@@ -1,3 +1,4 @@
+// The figure: a boombox on black, with a dark rim, handle, aerial, speakers and keys.
 #include "tools/asset_maker/art.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// A picture being drawn, one level per pixel, its background marked when shown transparently.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// The hit: a clap of three noise bursts and the room, at 14000 per second.
 #include <cstddef>
 #include "tools/asset_maker/plain_math.h"
 #include "tools/asset_maker/samples.h"

@@ -1,3 +1,4 @@
+// Length-limited optimal Huffman tables, and the tree the decoder would lay out from one.
 #include "tools/asset_maker/huffman_table.h"
 
 #include <algorithm>

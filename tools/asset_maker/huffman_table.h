@@ -1,3 +1,4 @@
+// Huffman tables as DHT segments carry them, fitted to symbol counts and the decoder's trees.
 #pragma once
 #include <array>
 #include <cstdint>

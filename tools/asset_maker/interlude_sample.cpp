@@ -1,3 +1,4 @@
+// The interlude's sound: a rising sweep of harmonics and filtered noise, at 5000 per second.
 #include <cstddef>
 #include "tools/asset_maker/plain_math.h"
 #include "tools/asset_maker/samples.h"

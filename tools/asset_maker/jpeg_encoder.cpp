@@ -1,3 +1,4 @@
+// The greyscale coder: transform, quantisation, fitted Huffman tables, and coding to a size.
 #include "tools/asset_maker/jpeg_encoder.h"
 
 #include <algorithm>

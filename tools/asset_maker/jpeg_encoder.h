@@ -1,3 +1,4 @@
+// Baseline greyscale JPEG in the one form the decoder takes, at a table scale or an exact size.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The loop: a lap of eleven steps of drum hits, its end running on into its start.
 #include <cstddef>
 
 #include "tools/asset_maker/drum_voices.h"

@@ -1,3 +1,4 @@
+// The pixel font's glyphs, and a text laid out on its cells.
 #include "tools/asset_maker/pixel_font.h"
 
 #include <cstdio>

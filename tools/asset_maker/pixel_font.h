@@ -1,3 +1,4 @@
+// A bold hand-made font on a grid of cells, and texts laid out in it.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Sine, cosine and exponential by series in plain doubles, and rounding halves away from zero.
 #include "tools/asset_maker/plain_math.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Maths that comes out the same on every host: sine, cosine, exponential, rounding, pi.
 #pragma once
 
 // Sine, cosine and exponential in plain double arithmetic, so that the assets come out

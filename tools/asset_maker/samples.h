@@ -1,3 +1,4 @@
+// The makers of the intro's three samples, signed 8-bit.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// The noise generator, the tunable second-order filter, saturation and signed bytes.
 #include "tools/asset_maker/sound_synthesis.h"
 
 #include <algorithm>

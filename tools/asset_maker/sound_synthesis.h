@@ -1,3 +1,4 @@
+// Building blocks for the samples: fixed-seed noise, a moving filter, saturation, signed bytes.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// Each stored item made and coded to its size, with a note of how it was made.
 #include "tools/asset_maker/stored_items.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The intro's stored items as the asset maker writes them, in storage order.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// A text in the pixel font as a shape, the outer corners of its cells cut.
 #include <cmath>
 
 #include "tools/asset_maker/art.h"

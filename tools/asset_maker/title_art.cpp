@@ -1,3 +1,4 @@
+// The title bitmap: the name in the pixel font in 0 and 63, dark lines growing downwards.
 #include "tools/asset_maker/art.h"
 #include "tools/asset_maker/pixel_font.h"
 
