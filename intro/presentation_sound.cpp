@@ -17,7 +17,6 @@ namespace {
 constexpr uint16_t ChannelCount = 2;
 constexpr uint16_t BackgroundRate = 11000;
 constexpr uint16_t HitRate = 14000;
-constexpr uint8_t FullVolume = 64;
 // The stored bytes are signed; adding 80h makes them the kit's unsigned samples.
 constexpr uint8_t SignedToUnsigned = 0x80;
 

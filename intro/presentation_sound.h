@@ -9,6 +9,8 @@ extern uint16_t InterludeSample;  // opens an interlude, one-shot on the effects
 
 constexpr uint16_t BackgroundChannel = 0;
 constexpr uint16_t EffectsChannel = 1;
+// The background plays at this volume until the closing fade lowers it.
+constexpr uint8_t FullVolume = 64;
 
 // Sound layer up, both channels open and the three stored samples registered, each
 // converted in place exactly once. From its start on, every way the program ends

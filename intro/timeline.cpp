@@ -51,7 +51,6 @@ constexpr long double TrailsTurn = 0.03L;
 constexpr float TrailsBackdropScale = 2.0f;
 
 constexpr uint16_t LastFadeStep = 256;
-constexpr int16_t FullVolume = 64;
 
 bool TrailsAsked() { return std::strcmp(Argument(1), "/?") == 0; }
 
