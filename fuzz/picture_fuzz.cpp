@@ -12,7 +12,7 @@
 #include "picture/internal/row_sink.h"
 #include "picture/internal/stream_parsing.h"
 #include "picture/internal/stream_refusal.h"
-#include "platform/host.h"
+#include "pc/pc_reset.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream->shrink_to_fit();
     uint16_t length = static_cast<uint16_t>(size);
 
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     InitPictureDecoding();
     RefusalHook = Refused;
     if (setjmp(Escape) == 0) {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
-#include "platform/program_heap.h"
+#include "pc/dos_exit.h"
+#include "pc/dos_memory.h"
+#include "pc/program_heap.h"
 
 Image Screen;
 

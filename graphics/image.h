@@ -1,7 +1,7 @@
 // The 8-bit picture of palette indices and what is done with one: create, remap, despeckle, draw, fill.
 #pragma once
 #include <cstdint>
-#include "platform/far_pointer.h"
+#include "pc/far_pointer.h"
 
 // An 8-bit picture of palette indices, row-major with no gap between rows, at most
 // 65536 bytes inside one segment. A transparent source does not draw value 0.

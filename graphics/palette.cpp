@@ -1,8 +1,8 @@
 // The grey ramp and entries through the DAC's ports, and the wait on the retrace bit.
 #include "graphics/palette.h"
 
-#include "platform/ports.h"
-#include "platform/trace.h"
+#include "pc/ports.h"
+#include "pc/trace.h"
 
 namespace {
 constexpr uint16_t InputStatus1 = 0x3DA;

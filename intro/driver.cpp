@@ -7,11 +7,11 @@
 #include "intro/presentation_sound.h"
 #include "intro/sprites.h"
 #include "intro/timeline.h"
-#include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
-#include "platform/ports.h"
-#include "platform/trace.h"
-#include "platform/video_bios.h"
+#include "pc/dos_exit.h"
+#include "pc/dos_memory.h"
+#include "pc/ports.h"
+#include "pc/trace.h"
+#include "pc/video_bios.h"
 #include "sound/sound_layer.h"
 
 int16_t FrameCount = -1;

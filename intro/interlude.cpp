@@ -5,7 +5,7 @@
 #include "intro/driver.h"
 #include "intro/presentation_sound.h"
 #include "intro/sprites.h"
-#include "platform/trace.h"
+#include "pc/trace.h"
 #include "sound/channel.h"
 
 namespace {

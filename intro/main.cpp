@@ -3,7 +3,7 @@
 #include "intro/driver.h"
 #include "intro/finale.h"
 #include "picture/decode_jpeg.h"
-#include "platform/program_entry.h"
+#include "pc/program_entry.h"
 
 int ProgramMain(int argc, char** argv) {
     KeepCommandLine(argc, argv);

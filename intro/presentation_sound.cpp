@@ -3,7 +3,7 @@
 
 #include "assets/stored_assets.h"
 #include "intro/command_line.h"
-#include "platform/dos_exit.h"
+#include "pc/dos_exit.h"
 #include "sound/channel.h"
 #include "sound/sample.h"
 #include "sound/sound_layer.h"

@@ -9,7 +9,7 @@
 #include "intro/interlude.h"
 #include "intro/presentation_sound.h"
 #include "intro/sprites.h"
-#include "platform/trace.h"
+#include "pc/trace.h"
 #include "sound/channel.h"
 
 uint16_t FadeCount = 0;

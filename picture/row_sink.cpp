@@ -4,8 +4,8 @@
 #include "graphics/image.h"
 #include "picture/decode_jpeg.h"
 #include "picture/internal/byte_source.h"
-#include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
+#include "pc/dos_exit.h"
+#include "pc/dos_memory.h"
 
 RowAddressFunction RowAddressHook = nullptr;
 FarPtr BlockRowBuffer = {nullptr, 0};

@@ -1,7 +1,7 @@
 // The reason a stream was refused, the hook host tools take, and the program's end.
 #include "picture/internal/stream_refusal.h"
 
-#include "platform/dos_exit.h"
+#include "pc/dos_exit.h"
 
 const char* StreamRefusal = nullptr;
 RefusalHandler RefusalHook = nullptr;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/trace.h"
+#include "pc/trace.h"
 #include "sound/sound_layer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Samples converted in place, by running sum or offset, and registered as instruments.
 #include "sound/sample.h"
 
-#include "platform/trace.h"
+#include "pc/trace.h"
 #include "sound/sound_layer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Raw 8-bit sample bytes made into kit instruments, converted where they lie.
 #pragma once
 #include <cstdint>
-#include "platform/far_pointer.h"
+#include "pc/far_pointer.h"
 
 // Turns raw 8-bit sample bytes into a kit instrument. The bytes are converted in
 // place (modulo 256) and played from where they lie, so they must stay there,

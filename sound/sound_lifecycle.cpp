@@ -2,10 +2,10 @@
 #include "sound/sound_layer.h"
 #include "sound/sound_progress.h"
 
-#include "platform/dos_exit.h"
-#include "platform/dos_output.h"
-#include "platform/trace.h"
-#include "platform/video_bios.h"
+#include "pc/dos_exit.h"
+#include "pc/dos_output.h"
+#include "pc/trace.h"
+#include "pc/video_bios.h"
 #include "soundkit/error_codes.h"
 
 bool SoundActive = false;

@@ -6,7 +6,7 @@
 #include "sound/sound_progress.h"
 #include "sound/sound_setup.h"
 
-#include "platform/trace.h"
+#include "pc/trace.h"
 #include "soundkit/device_list.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/options.h"

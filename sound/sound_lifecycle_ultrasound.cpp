@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/trace.h"
+#include "pc/trace.h"
 #include "soundkit/device_list.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "platform/trace.h"
+#include "pc/trace.h"
 #include "sound/setup_screen.h"
 #include "sound/sound_config.h"
 #include "sound/sound_layer.h"

@@ -1,7 +1,7 @@
 // The DMA cards' shared operations: the ring, mixing ahead of the card, channels and detection.
 #include "soundkit/dma_device.h"
 
-#include "platform/sound/dma_playback.h"
+#include "cards/dma_playback.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/interrupts_off.h"
 #include "soundkit/memory.h"

@@ -1,7 +1,7 @@
 // A device's instruments: registered samples under handles from 1.
 #pragma once
 #include <cstdint>
-#include "platform/far_pointer.h"
+#include "pc/far_pointer.h"
 
 // A device's instruments: registered samples, handles from 1.
 struct KitInstrument {

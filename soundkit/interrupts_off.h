@@ -1,6 +1,6 @@
 // The kit's guard of its state against its own timer handler, as a DOS driver keeps it.
 #pragma once
-#include "platform/interrupts.h"
+#include "pc/interrupts.h"
 
 // Interrupts off for the scope, and at its end as they were found (PUSHF, CLI ...
 // POPF), so guarded operations may call one another.

@@ -1,7 +1,7 @@
 // The kit's key reading for set-up screens.
 #include "soundkit/key_input.h"
 
-#include "platform/dos_input.h"
+#include "pc/dos_input.h"
 
 uint16_t KeyRead() {
     uint8_t character = DosReadCharacter();

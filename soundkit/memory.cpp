@@ -2,7 +2,7 @@
 #include "soundkit/memory.h"
 
 #include <cstring>
-#include "platform/dos_memory.h"
+#include "pc/dos_memory.h"
 #include "soundkit/error_codes.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The Pro Audio Spectrum device: probe by revision bits, modes per board, rates off the timer clock.
 #include <iterator>
-#include "platform/ports.h"
-#include "platform/sound/pro_audio_card.h"
-#include "platform/timer_interrupt.h"
+#include "pc/ports.h"
+#include "cards/pro_audio_card.h"
+#include "pc/timer_interrupt.h"
 #include "soundkit/devices.h"
 #include "soundkit/dma_device.h"
 

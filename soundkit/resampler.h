@@ -1,7 +1,7 @@
 // The kit's resampler: one software-mixed channel and where it played when.
 #pragma once
 #include <cstdint>
-#include "platform/far_pointer.h"
+#include "pc/far_pointer.h"
 
 // Plays 8-bit sample bytes at a rate of its own into a mix at the card's rate; the
 // kit's software mixer runs one per channel for the cards that play a DMA ring.

@@ -1,7 +1,7 @@
 // The kit's software mixer: channels into a DMA ring in the output mode, frame after frame.
 #pragma once
 #include <cstdint>
-#include "platform/far_pointer.h"
+#include "pc/far_pointer.h"
 #include "soundkit/channels.h"
 
 // The kit's software mixer for the cards that play a DMA ring: mixes the channels

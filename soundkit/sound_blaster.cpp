@@ -1,11 +1,11 @@
 // The Sound Blaster device: DSP probe and version, modes and rates per card, BLASTER detection.
 #include <iterator>
-#include "platform/ports.h"
-#include "platform/sound/dos_environment.h"
-#include "platform/sound/sound_blaster_card.h"
+#include "pc/ports.h"
+#include "pc/dos_environment.h"
+#include "cards/sound_blaster_card.h"
 #include "soundkit/devices.h"
 #include "soundkit/dma_device.h"
-#include "platform/sound/card_variables.h"
+#include "cards/card_variables.h"
 #include "soundkit/interrupts_off.h"
 
 namespace {

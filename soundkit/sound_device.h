@@ -1,7 +1,7 @@
 // The kit's record of one card family: resources, setup and output bits, and its operations.
 #pragma once
 #include <cstdint>
-#include "platform/far_pointer.h"
+#include "pc/far_pointer.h"
 
 // What a user may set of a card (the record's setup flags).
 enum : uint16_t {

@@ -1,8 +1,8 @@
 // The kit's text-page routines for set-up screens, straight into the page at B800h.
 #include "soundkit/text_page.h"
 
-#include "platform/dos_memory.h"
-#include "platform/video_bios.h"
+#include "pc/dos_memory.h"
+#include "pc/video_bios.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The kit's IRQ 0 handler: polling the device, passing the standard tick to the handler before.
 #include "soundkit/timer.h"
 
-#include "platform/timer_interrupt.h"
+#include "pc/timer_interrupt.h"
 #include "soundkit/interrupts_off.h"
 
 namespace {

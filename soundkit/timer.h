@@ -1,8 +1,8 @@
 // The kit's timer service on IRQ 0, and the rate it runs at.
 #pragma once
 #include <cstdint>
-#include "platform/clock.h"
-#include "platform/timer_interrupt.h"
+#include "pc/clock.h"
+#include "pc/timer_interrupt.h"
 #include "soundkit/sound_device.h"
 
 // The kit's timer service on IRQ 0. Each returns 0 or an error code.

@@ -1,11 +1,11 @@
 // The UltraSound device: memory probe, ULTRASND detection, voices per channel, samples uploaded.
 #include <iterator>
-#include "platform/ports.h"
-#include "platform/sound/dos_environment.h"
-#include "platform/sound/ultrasound_card.h"
+#include "pc/ports.h"
+#include "pc/dos_environment.h"
+#include "cards/ultrasound_card.h"
 #include "soundkit/channels.h"
 #include "soundkit/devices.h"
-#include "platform/sound/card_variables.h"
+#include "cards/card_variables.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/instruments.h"
 #include "soundkit/interrupts_off.h"

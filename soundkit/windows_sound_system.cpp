@@ -1,7 +1,7 @@
 // The Windows Sound System device: its CODEC probe and the crystal rates it plays.
 #include <iterator>
-#include "platform/ports.h"
-#include "platform/sound/windows_sound_system_card.h"
+#include "pc/ports.h"
+#include "cards/windows_sound_system_card.h"
 #include "soundkit/devices.h"
 #include "soundkit/dma_device.h"
 

@@ -3,13 +3,13 @@
 
 #include <vector>
 #include "graphics/image.h"
-#include "platform/dos_memory.h"
-#include "platform/host.h"
+#include "pc/dos_memory.h"
+#include "pc/pc_reset.h"
 
 namespace {
 
 Image ScreenImage() {
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     return {320, 200, DosSegment(VideoSegment), 0};
 }
 

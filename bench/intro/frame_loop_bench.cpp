@@ -5,9 +5,10 @@
 
 #include "intro/driver.h"
 #include "picture/decode_jpeg.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/host.h"
-#include "platform/sound/sound_host.h"
+#include "host/headless/headless_backend.h"
+#include "pc/pc_reset.h"
+#include "cards/sound_cards.h"
+#include "host/sound_setup.h"
 #include "sound/sound_layer.h"
 
 namespace {
@@ -17,7 +18,7 @@ void HeadlessFrameLoop(benchmark::State& state) {
     const int frames = 700;
     for (auto _ : state) {
         state.PauseTiming();  // start-up decodes the pictures: not part of a frame
-        PlatformReset(true, 448);
+        PcReset(true, 448);
         std::string error;
         if (!SoundCardsConfigure(nullptr, nullptr, true, &error)) {
             state.SkipWithError(error.c_str());

@@ -13,8 +13,8 @@
 
 #include "graphics/image.h"
 #include "picture/decode_jpeg.h"
-#include "platform/dos_memory.h"
-#include "platform/host.h"
+#include "pc/dos_memory.h"
+#include "pc/pc_reset.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::vector<uint8_t> ReadStream(const std::string& name) {
 }
 
 void StartPc() {
-    PlatformReset(true, 512);
+    PcReset(true, 512);
     InitPictureDecoding();
 }
 

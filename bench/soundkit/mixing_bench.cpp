@@ -2,10 +2,11 @@
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
-#include "platform/clock.h"
-#include "platform/host.h"
-#include "platform/sound/audio_output.h"
-#include "platform/sound/sound_host.h"
+#include "pc/clock.h"
+#include "pc/pc_reset.h"
+#include "host/audio_output.h"
+#include "cards/sound_cards.h"
+#include "host/sound_setup.h"
 #include "soundkit/device_list.h"
 #include "soundkit/software_mixer.h"
 #include "soundkit/timer.h"
@@ -44,7 +45,7 @@ BENCHMARK(MixTwoChannels)->Unit(benchmark::kMillisecond);
 // polling, the output taking the frames; one second of virtual time per iteration.
 void CardDefaultMode(benchmark::State& state) {
     uint16_t device = static_cast<uint16_t>(state.range(0));
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     std::string error;
     SoundCardsConfigure(nullptr, nullptr, true, &error);
     SoundDevice* d = KitDevices[device];

@@ -1,7 +1,7 @@
 // Where decoded rows go: the target's row addresses and the 64 KB buffer of one block row.
 #pragma once
 #include <cstdint>
-#include "platform/far_pointer.h"
+#include "pc/far_pointer.h"
 
 // Where row r of the target picture begins.
 using RowAddressFunction = FarPtr (*)(uint16_t row);

@@ -13,7 +13,7 @@
 #include "picture/internal/jpeg_decoder.h"
 #include "picture/internal/row_sink.h"
 #include "picture/internal/stream_parsing.h"
-#include "platform/host.h"
+#include "pc/pc_reset.h"
 #include "stored_files.h"
 #include "tools/asset_maker/art.h"
 
@@ -37,7 +37,7 @@ const StoredPicture Pictures[] = {
 class StoredPictureTest : public ::testing::TestWithParam<StoredPicture> {
 protected:
     void SetUp() override {
-        PlatformReset(true, 448);
+        PcReset(true, 448);
         InitPictureDecoding();
         stream = ReadStoredFile(GetParam().FileName);
     }
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, StoredPictureTest, ::testing::ValuesIn(Pictures
                          });
 
 TEST(StoredFigure, PreparedLeavesNoSpecklesOnItsBackground) {
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     InitPictureDecoding();
     Bytes stream = ReadStoredFile("figure.jpg");
     Image* figure = DecodeJpeg(stream.data(), static_cast<uint16_t>(stream.size()));

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <vector>
 #include "graphics/image.h"
-#include "platform/dos_memory.h"
-#include "platform/host.h"
+#include "pc/dos_memory.h"
+#include "pc/pc_reset.h"
 
 namespace {
 
 class ImageTest : public ::testing::Test {
 protected:
-    void SetUp() override { PlatformReset(true, 448); }
+    void SetUp() override { PcReset(true, 448); }
 };
 
 // An image over a buffer of its own, 64 KB behind the base as the far pointer needs.
@@ -31,7 +31,7 @@ TEST_F(ImageTest, CreateImageTakesParagraphsRoundedUpAndWholeSegmentNearTheTop) 
     } cases[] = {{197, 200, 2463}, {253, 190, 3005}, {1, 65520, 4095}, {1, 65521, 4096},
                  {257, 255, 4096}, {256, 256, 4096}, {1, 1, 1}, {0, 5, 0}};
     for (const Case& c : cases) {
-        PlatformReset(true, 448);
+        PcReset(true, 448);
         uint16_t before = DosLargestFree();
         Image* image = CreateImage(c.W, c.H);
         EXPECT_EQ(before - DosLargestFree(), c.Paragraphs) << c.W << " x " << c.H;
@@ -46,7 +46,7 @@ TEST_F(ImageTest, CreateImageEndsTheProgramSilentlyWhenTooLargeOrRefused) {
     EXPECT_EXIT(CreateImage(300, 300), ::testing::ExitedWithCode(0), "^$");
     EXPECT_EXIT(
         {
-            PlatformReset(true, 64);
+            PcReset(true, 64);
             CreateImage(256, 256);  // 64 KB is all there is
             CreateImage(1, 1);
         },

@@ -3,16 +3,16 @@
 
 #include <vector>
 #include "graphics/palette.h"
-#include "platform/clock.h"
-#include "platform/host.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
+#include "pc/clock.h"
+#include "pc/pc_reset.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
 
 namespace {
 
 class PaletteTest : public ::testing::Test {
 protected:
-    void SetUp() override { PlatformReset(true, 448); }
+    void SetUp() override { PcReset(true, 448); }
     static std::vector<int> Reds(int first, int count) {
         std::vector<int> v;
         for (int i = first; i < first + count; ++i) v.push_back(VgaDac()[i % 256].Red);

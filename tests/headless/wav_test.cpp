@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/host.h"
-#include "platform/sound/audio_output.h"
-#include "platform/sound/sound_host.h"
+#include "pc/clock.h"
+#include "pc/pc_reset.h"
+#include "host/audio_output.h"
+#include "cards/sound_cards.h"
+#include "host/sound_setup.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ uint16_t Le16(const std::string& b, size_t at) {
 
 TEST(Wav, HoldsEveryFrameTheCardPlayedUnderAHeaderThatDescribesThem) {
     std::string path = (std::filesystem::temp_directory_path() / ("retrace-wav-" + std::to_string(getpid()) + ".wav")).string();
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     std::string error;
     ASSERT_TRUE(SoundCardsConfigure("none", path.c_str(), true, &error)) << error;
     Played.clear();

@@ -12,14 +12,14 @@
 #include "intro/driver.h"
 #include "intro/timeline.h"
 #include "picture/decode_jpeg.h"
-#include "platform/clock.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/png/png_writer.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/monitor_picture.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
+#include "pc/clock.h"
+#include "host/headless/headless_backend.h"
+#include "host/png/png_writer.h"
+#include "pc/pc_reset.h"
+#include "pc/keyboard.h"
+#include "host/monitor_picture.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
 #include "sound/sound_layer.h"
 
 namespace {
@@ -27,7 +27,7 @@ namespace {
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatformReset(true, 448);
+        PcReset(true, 448);
         InitPictureDecoding();
         FrameCount = -1;
         Flash = 0;

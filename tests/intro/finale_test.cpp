@@ -10,8 +10,8 @@
 #include "graphics/palette.h"
 #include "intro/driver.h"
 #include "intro/sprites.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "pc/keyboard.h"
+#include "pc/vga.h"
 #include "tests/intro/presentation_fixture.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include "graphics/image.h"
 #include "intro/driver.h"
 #include "intro/sprites.h"
-#include "platform/clock.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "pc/clock.h"
+#include "host/headless/headless_backend.h"
+#include "pc/keyboard.h"
+#include "pc/vga.h"
 #include "tests/intro/presentation_fixture.h"
 
 namespace {

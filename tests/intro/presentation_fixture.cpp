@@ -8,9 +8,9 @@
 #include "intro/timeline.h"
 #include "picture/decode_jpeg.h"
 #include "intro/command_line.h"
-#include "platform/dos_memory.h"
-#include "platform/host.h"
-#include "platform/video_bios.h"
+#include "pc/dos_memory.h"
+#include "pc/pc_reset.h"
+#include "pc/video_bios.h"
 
 const Sprite BackdropAtStart = Backdrop;
 const Sprite FigureAtStart = Figure;
@@ -18,7 +18,7 @@ const Sprite Rocker1AtStart = Rocker1;
 const Sprite Rocker2AtStart = Rocker2;
 
 void PresentationTest::SetUp() {
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     KeepCommandLine(0, nullptr);
     InitPictureDecoding();
     Backdrop = BackdropAtStart;

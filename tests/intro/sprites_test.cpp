@@ -11,9 +11,9 @@
 #include "graphics/quad.h"
 #include "intro/driver.h"
 #include "picture/decode_jpeg.h"
-#include "platform/dos_memory.h"
-#include "platform/host.h"
-#include "platform/video_bios.h"
+#include "pc/dos_memory.h"
+#include "pc/pc_reset.h"
+#include "pc/video_bios.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -37,7 +37,7 @@ void FillScreen(uint8_t colour) { FillRect(0, 0, 320, 200, colour, Screen); }
 class SpritesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatformReset(true, 448);
+        PcReset(true, 448);
         InitPictureDecoding();
         Backdrop = BackdropStart;
         Figure = FigureStart;

@@ -11,7 +11,7 @@
 #include "picture/internal/huffman_decoding.h"
 #include "picture/internal/row_sink.h"
 #include "picture/internal/stream_refusal.h"
-#include "platform/host.h"
+#include "pc/pc_reset.h"
 
 // Outside RefusalOf a refusal would end the test process with code 0, as if all went
 // well; here it fails loudly instead.
@@ -21,7 +21,7 @@ static void UnexpectedRefusal(const char* reason) {
 }
 
 void ResetPictureDecoding() {
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     InitPictureDecoding();
     RefusalHook = UnexpectedRefusal;
 }

@@ -5,18 +5,18 @@
 
 #include <string>
 #include <vector>
-#include "platform/clock.h"
-#include "platform/dos_input.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
+#include "pc/clock.h"
+#include "pc/dos_input.h"
+#include "pc/pc_reset.h"
+#include "pc/keyboard.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
 
 namespace {
 
 class DosKeysTest : public ::testing::Test {
 protected:
-    void SetUp() override { PlatformReset(true, 448); }
+    void SetUp() override { PcReset(true, 448); }
     // Each press is followed by its release, as a key is typed.
     static void Type(std::initializer_list<uint8_t> presses) {
         for (uint8_t code : presses) {

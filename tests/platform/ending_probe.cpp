@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
-#include "platform/platform_start.h"
-#include "platform/keyboard.h"
-#include "platform/ports.h"
-#include "platform/video_bios.h"
+#include "pc/dos_exit.h"
+#include "pc/dos_memory.h"
+#include "host/host_start.h"
+#include "pc/keyboard.h"
+#include "pc/ports.h"
+#include "pc/video_bios.h"
 
 int main(int argc, char** argv) {
-    PlatformStart(argc, argv);
+    HostStart(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "leak") == 0) {
         volatile char* dropped = new char[4096];
         dropped[0] = 1;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include "platform/sound/gf1_voices.h"
+#include "cards/gf1_voices.h"
 
 namespace {
 

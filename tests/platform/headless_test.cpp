@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <unistd.h>
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
-#include "platform/host.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
+#include "host/headless/headless_backend.h"
+#include "host/headless/key_script.h"
+#include "pc/pc_reset.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::vector<Seen> ChangesSeen(int frames) {
 }
 
 TEST(HeadlessKeys, KeysDueInTheSameFrameFollowEachOtherOneAFrame) {
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     std::vector<ScriptedKey> keys;
     std::string error;
     ASSERT_TRUE(ParseKeyScript("esc@3-3,lshift@3,a@5,b@9", &keys, &error)) << error;
@@ -49,7 +49,7 @@ TEST(HeadlessKeys, KeysAndCapturesComeOnAClockFarAhead) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("retrace-late-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     Nanoseconds start = INT64_MAX / 1007 + 1;
-    PlatformReset(true, 448, start);
+    PcReset(true, 448, start);
     int64_t first = VgaFramesBegunBy(start);
     CaptureSelection capture;
     capture.Ranges.push_back({first + 2, first + 2});

@@ -1,10 +1,10 @@
 // CLI and STI on virtual time: the timer interrupt on the one clock.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/host.h"
-#include "platform/interrupts.h"
-#include "platform/timer_interrupt.h"
+#include "pc/clock.h"
+#include "pc/pc_reset.h"
+#include "pc/interrupts.h"
+#include "pc/timer_interrupt.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void CountingHandler() {
 class VirtualInterrupts : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatformReset(true, 448);
+        PcReset(true, 448);
         Ticks = 0;
         SetTimerDivisor(11932);  // 100 Hz
         SetTimerVector(CountingHandler);

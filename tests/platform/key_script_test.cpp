@@ -1,9 +1,9 @@
 // Key scripts and capture selections: frames or times, presses and releases, and refusals.
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_backend.h"
-#include "platform/headless/key_script.h"
-#include "platform/vga.h"
+#include "host/headless/headless_backend.h"
+#include "host/headless/key_script.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <thread>
 #include <vector>
-#include "platform/clock.h"
-#include "platform/interrupts.h"
-#include "platform/timer_interrupt.h"
+#include "pc/clock.h"
+#include "pc/interrupts.h"
+#include "pc/timer_interrupt.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/host.h"
-#include "platform/program_heap.h"
+#include "pc/pc_reset.h"
+#include "pc/program_heap.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ TEST_F(ProgramHeapDeathTest, RunningOutPrintsTheRunTimeErrorAndEndsWithCode203) 
     EXPECT_EXIT(
         {
             dup2(STDERR_FILENO, STDOUT_FILENO);
-            PlatformReset(true, 448);
+            PcReset(true, 448);
             for (int i = 0; i < 4000; ++i) HeapAllocate(16);  // all 64000 bytes
             std::fputs("full\n", stderr);
             HeapAllocate(1);
@@ -27,7 +27,7 @@ TEST_F(ProgramHeapDeathTest, RunningOutPrintsTheRunTimeErrorAndEndsWithCode203) 
     EXPECT_EXIT(
         {
             dup2(STDERR_FILENO, STDOUT_FILENO);
-            PlatformReset(true, 448);
+            PcReset(true, 448);
             HeapAllocate(63985);  // rounded up to 16 bytes: 64000
             HeapAllocate(1);
         },

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/host.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
+#include "pc/clock.h"
+#include "pc/pc_reset.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
 
 namespace {
 
 class RetraceTest : public ::testing::Test {
 protected:
-    void SetUp() override { PlatformReset(true, 448); }
+    void SetUp() override { PcReset(true, 448); }
 };
 
 TEST_F(RetraceTest, FramesFollowTheSeventyHertzClock) {
@@ -93,7 +93,7 @@ TEST_F(RetraceTest, KeyboardPollsWithoutWaitsStillMoveVirtualTime) {
 // Past 2^63 / 1007 ns (106 days) a 64-bit product of the line arithmetic overflows.
 TEST(RetraceLateTest, FramesKeepTheirTimingAtAnyClockReading) {
     for (Nanoseconds start : {INT64_MAX / 1007 + 12345, ClockEnd / 2, ClockEnd - 10 * VgaFrameNs}) {
-        PlatformReset(true, 448, start);
+        PcReset(true, 448, start);
         int64_t first = VgaFramesBegunBy(start);
         EXPECT_GT(first, 600000000) << start;
         EXPECT_LE(VgaRetraceStart(first - 1), start);
@@ -114,7 +114,7 @@ TEST(RetraceLateTest, FramesKeepTheirTimingAtAnyClockReading) {
 }
 
 TEST(RetraceLateTest, VirtualTimeEndsTheRunAtItsEndWithOneLine) {
-    PlatformReset(true, 448, ClockEnd - 3 * VgaFrameNs);
+    PcReset(true, 448, ClockEnd - 3 * VgaFrameNs);
     EXPECT_EXIT(
         for (;;) ReadPort(0x3DA), testing::ExitedWithCode(2),
         "^retrace: virtual time ran out: a headless run lasts 146 years at most\n$");

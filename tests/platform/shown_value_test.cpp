@@ -1,7 +1,7 @@
 // Outside values in one-line messages: quoted, escaped, cut.
 #include <gtest/gtest.h>
 
-#include "platform/shown_value.h"
+#include "host/shown_value.h"
 
 namespace {
 

@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "platform/dos_memory.h"
-#include "platform/dos_output.h"
-#include "platform/host.h"
-#include "platform/monitor_picture.h"
-#include "platform/ports.h"
-#include "platform/vga.h"
-#include "platform/vga_font.h"
-#include "platform/video_bios.h"
+#include "pc/dos_memory.h"
+#include "pc/dos_output.h"
+#include "pc/pc_reset.h"
+#include "host/monitor_picture.h"
+#include "pc/ports.h"
+#include "pc/vga.h"
+#include "pc/vga_font.h"
+#include "pc/video_bios.h"
 
 namespace {
 
 class TextModeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatformReset(true, 448);
+        PcReset(true, 448);
         SetVideoMode(3);
     }
     static void Put(int row, int column, uint8_t character, uint8_t attribute) {

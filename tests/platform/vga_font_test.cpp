@@ -18,7 +18,7 @@ TEST(VgaFont, FontMakerRemakesTheCommittedFileFromDebiansFont) {
     ASSERT_TRUE(CodePage437Glyphs(font, &glyphs, &error)) << error;
     std::ifstream committed(VGA_FONT_SOURCE, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(committed)), {});
-    EXPECT_EQ(VgaFontSource(glyphs, DefaultFontPath), text) << "font_maker platform/vga_font.cpp makes it again";
+    EXPECT_EQ(VgaFontSource(glyphs, DefaultFontPath), text) << "font_maker pc/vga_font.cpp makes it again";
 }
 
 // A PSF 2 font of three glyphs: 'A' and U+2500 (with a sequence that must not

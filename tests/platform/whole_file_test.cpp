@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include "platform/whole_file.h"
+#include "host/whole_file.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // CLI and STI in real time: the timer interrupt on its host thread against the main program.
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "platform/host.h"
-#include "platform/interrupts.h"
-#include "platform/timer_interrupt.h"
+#include "pc/clock.h"
+#include "pc/pc_reset.h"
+#include "pc/interrupts.h"
+#include "pc/timer_interrupt.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void SlowHandler() {
 }
 
 TEST(RealTimeInterrupts, OffMeansNoHandlerRunsAndNoneIsCutShort) {
-    PlatformReset(false, 448);
+    PcReset(false, 448);
     Entered = Left = 0;
     SetTimerDivisor(1193);  // 1 kHz
     SetTimerVector(SlowHandler);

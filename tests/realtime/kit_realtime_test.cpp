@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
-#include "platform/window/window_audio.h"
+#include "host/window/window_audio.h"
 #include "tests/soundkit/kit_fixture.h"
 
 extern char** environ;

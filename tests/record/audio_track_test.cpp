@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
-#include "platform/headless/audio_track.h"
+#include "host/headless/audio_track.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Sharp resizing: every output pixel is one source pixel, each kept in its place.
 #include <gtest/gtest.h>
 
-#include "platform/nearest_scaler.h"
+#include "host/nearest_scaler.h"
 
 namespace {
 

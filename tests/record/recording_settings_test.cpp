@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include "platform/headless/recording_settings.h"
+#include "host/headless/recording_settings.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <map>
 #include <thread>
 
-#include "platform/headless/audio_track.h"
-#include "platform/nearest_scaler.h"
-#include "platform/shown_value.h"
+#include "host/headless/audio_track.h"
+#include "host/nearest_scaler.h"
+#include "host/shown_value.h"
 #include "tests/support/run_program.h"
 
 namespace {

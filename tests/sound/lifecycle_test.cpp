@@ -1,8 +1,8 @@
 // The full layer's order of kit and timer steps, and given values winning over detection.
 #include <gtest/gtest.h>
 
-#include "platform/host.h"
-#include "platform/timer_interrupt.h"
+#include "pc/pc_reset.h"
+#include "pc/timer_interrupt.h"
 #include "sound/sound_config.h"
 #include "sound/sound_layer.h"
 #include "soundkit/devices.h"
@@ -24,7 +24,7 @@ void Tick() {
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatformReset(true, 448);
+        PcReset(true, 448);
         Recorder = &recorder;
         saved = NoSoundDevice;
         NoSoundDevice = recorder.Record();

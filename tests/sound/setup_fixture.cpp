@@ -4,12 +4,13 @@
 
 #include <cctype>
 #include <cstdlib>
-#include "platform/bios_keyboard.h"
-#include "platform/code_page_437.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/sound/sound_host.h"
-#include "platform/vga.h"
+#include "pc/bios_keyboard.h"
+#include "pc/code_page_437.h"
+#include "pc/pc_reset.h"
+#include "pc/keyboard.h"
+#include "cards/sound_cards.h"
+#include "host/sound_setup.h"
+#include "pc/vga.h"
 #include "sound/sound_layer.h"
 #include "sound/sound_setup.h"
 #include "soundkit/device_list.h"
@@ -107,7 +108,7 @@ std::string SeenScreen::Marked() const {
 void SetupTest::PowerUp(const char* cards) {
     unsetenv("ULTRASND");
     unsetenv("BLASTER");
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     std::string error;
     ASSERT_TRUE(SoundCardsConfigure(cards, nullptr, true, &error)) << error;
     if (Saved.empty())

@@ -2,8 +2,8 @@
 // ask for, the entry rules, and what the configuration holds afterwards.
 #include <gtest/gtest.h>
 
-#include "platform/sound/sound_host.h"
-#include "platform/vga.h"
+#include "cards/sound_cards.h"
+#include "pc/vga.h"
 #include "sound/setup_screen.h"
 #include "sound/sound_config.h"
 #include "sound/sound_layer.h"

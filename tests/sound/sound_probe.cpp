@@ -17,14 +17,15 @@
 #include <cstring>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
-#include "platform/platform_start.h"
-#include "platform/sound/sound_host.h"
-#include "platform/timer_interrupt.h"
-#include "platform/vga.h"
-#include "platform/video_bios.h"
+#include "pc/clock.h"
+#include "pc/dos_exit.h"
+#include "pc/dos_memory.h"
+#include "host/host_start.h"
+#include "cards/sound_cards.h"
+#include "host/sound_setup.h"
+#include "pc/timer_interrupt.h"
+#include "pc/vga.h"
+#include "pc/video_bios.h"
 #include "sound/channel.h"
 #include "sound/sample.h"
 #include "sound/sound_layer.h"
@@ -79,7 +80,7 @@ int16_t Number(const char* text) {
 }
 
 int main(int argc, char** argv) {
-    PlatformStart(argc, argv);
+    HostStart(argc, argv);
     std::string error;
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), nullptr, true, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

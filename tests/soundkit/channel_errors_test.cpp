@@ -1,6 +1,6 @@
 // The kit's refusals on every device: bad channels and handles, instruments, memory run out.
 #include "kit_fixture.h"
-#include "platform/dos_memory.h"
+#include "pc/dos_memory.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/memory.h"
 

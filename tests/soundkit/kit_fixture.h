@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "platform/clock.h"
-#include "platform/host.h"
-#include "platform/sound/audio_output.h"
-#include "platform/sound/sound_host.h"
+#include "pc/clock.h"
+#include "pc/pc_reset.h"
+#include "host/audio_output.h"
+#include "cards/sound_cards.h"
+#include "host/sound_setup.h"
 #include "soundkit/device_list.h"
 #include "soundkit/options.h"
 #include "soundkit/timer.h"
@@ -23,7 +24,7 @@ protected:
                  const char* blaster = nullptr) {
         ultraSnd ? setenv("ULTRASND", ultraSnd, 1) : unsetenv("ULTRASND");
         blaster ? setenv("BLASTER", blaster, 1) : unsetenv("BLASTER");
-        PlatformReset(virtualTime, 448);
+        PcReset(virtualTime, 448);
         std::string error;
         ASSERT_TRUE(SoundCardsConfigure(cards, wav, virtualTime, &error)) << error;
         KitSetDefaultOptions();

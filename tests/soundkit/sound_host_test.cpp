@@ -1,6 +1,6 @@
 // The installed-cards setting, its refusals, and the DOS environment preferring the host's values.
 #include "kit_fixture.h"
-#include "platform/sound/dos_environment.h"
+#include "pc/dos_environment.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "platform/dos_memory.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/vga.h"
+#include "pc/dos_memory.h"
+#include "pc/pc_reset.h"
+#include "pc/keyboard.h"
+#include "pc/vga.h"
 #include "soundkit/key_input.h"
 #include "soundkit/text_page.h"
 
@@ -15,7 +15,7 @@ namespace {
 class TextPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlatformReset(true, 448);
+        PcReset(true, 448);
         TextSetMode(3);
     }
     // Row 1-25 from column 1: each cell as its character, then its attribute's two

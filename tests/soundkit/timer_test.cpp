@@ -1,6 +1,6 @@
 // The kit's timer: device polls at its rate, with the standard tick kept going.
 #include "kit_fixture.h"
-#include "platform/timer_interrupt.h"
+#include "pc/timer_interrupt.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 // Enter reaches the keyboard port (an Alt+Enter must not).
 #include <cstdint>
 
-#include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
-#include "platform/platform_start.h"
-#include "platform/keyboard.h"
-#include "platform/ports.h"
-#include "platform/video_bios.h"
+#include "pc/dos_exit.h"
+#include "pc/dos_memory.h"
+#include "host/host_start.h"
+#include "pc/keyboard.h"
+#include "pc/ports.h"
+#include "pc/video_bios.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void WaitRetrace() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    PlatformStart(argc, argv);
+    HostStart(argc, argv);
     SetVideoMode(GraphicsMode13h);
     WritePort(0x3C8, 0);
     for (const auto& entry : Palette)

@@ -4,7 +4,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-const {serve} = require('../../platform/web/serve.js');
+const {serve} = require('../../host/web/serve.js');
 
 const root = path.resolve(__dirname, '../..');
 const pageFolder = path.join(root, 'build/web/page');

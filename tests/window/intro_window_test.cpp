@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "tests/intro/show_trace.h"
 #include "tests/support/run_program.h"
 #include "tests/window/x_session.h"

@@ -1,10 +1,10 @@
 // Host keys to set-1 press codes: the table, keys the PC lacks, room for the release bit.
-#include "platform/window/key_map.h"
+#include "host/window/key_map.h"
 
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 
 namespace {
 

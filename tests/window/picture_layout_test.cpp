@@ -1,5 +1,5 @@
 // The largest centred 4:3 rectangle for outputs of every shape.
-#include "platform/window/picture_layout.h"
+#include "host/window/picture_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The scaler: whole factors exact, edges blended by share, small outputs kept inside.
-#include "platform/window/picture_scaler.h"
+#include "host/window/picture_scaler.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/nearest_scaler.h"
+#include "host/nearest_scaler.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/run_program.h"
 #include "tests/window/x_session.h"

@@ -14,7 +14,7 @@
 
 #include "graphics/image.h"
 #include "picture/decode_jpeg.h"
-#include "platform/host.h"
+#include "pc/pc_reset.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[1];
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     InitPictureDecoding();
     Image* backdrop = Prepared(folder, "backdrop.jpg", false);
     Image* figure = Prepared(folder, "figure.jpg", true);

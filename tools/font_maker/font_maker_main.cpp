@@ -1,6 +1,6 @@
 // Writes the VGA's character ROM as C++ source from a Linux console font.
 //
-//   font_maker platform/vga_font.cpp [font.psf[.gz]]
+//   font_maker pc/vga_font.cpp [font.psf[.gz]]
 //
 // The font defaults to Debian's VGA font (package console-data). Exit codes: 0
 // written, 2 usage, unreadable font or a font without every code page 437 glyph.

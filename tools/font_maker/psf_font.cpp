@@ -3,7 +3,7 @@
 
 #include <cstdio>
 #include <zlib.h>
-#include "platform/code_page_437.h"
+#include "pc/code_page_437.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ bool CodePage437Glyphs(const PsfFont& font, std::array<Glyph, 256>* glyphs, std:
 std::string VgaFontSource(const std::array<Glyph, 256>& glyphs, const std::string& fontPath) {
     std::string s = "// The VGA's 8 x 16 character ROM in code page 437 order (made by tools/font_maker).\n";
     s += "// " + Origin(fontPath) + "\n";
-    s += "#include \"platform/vga_font.h\"\n\n";
+    s += "#include \"pc/vga_font.h\"\n\n";
     s += "const uint8_t VgaFont[256][16] = {\n";
     for (size_t code = 0; code < 256; ++code) {
         s += "    {";

@@ -12,8 +12,8 @@
 #include "graphics/image.h"
 #include "picture/decode_jpeg.h"
 #include "picture/internal/stream_refusal.h"
-#include "platform/dos_exit.h"
-#include "platform/host.h"
+#include "pc/dos_exit.h"
+#include "pc/pc_reset.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> stream = ReadFile(argv[1]);
     if (stream.size() > 65535) Fail("stream longer than 65535 bytes:", argv[1]);
 
-    PlatformReset(true, 448);
+    PcReset(true, 448);
     InitPictureDecoding();
     RefusalHook = ReportRefusal;
     AtDosExit(ReportStopInCreateImage);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/nearest_scaler.h"
+#include "host/nearest_scaler.h"
 
 namespace {
 

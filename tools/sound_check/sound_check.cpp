@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/dos_exit.h"
-#include "platform/dos_memory.h"
-#include "platform/platform_start.h"
-#include "platform/shown_value.h"
-#include "platform/sound/audio_output.h"
-#include "platform/stop_signals.h"
+#include "pc/clock.h"
+#include "pc/dos_exit.h"
+#include "pc/dos_memory.h"
+#include "host/host_start.h"
+#include "host/shown_value.h"
+#include "host/audio_output.h"
+#include "host/stop_signals.h"
+#include "pc/stop_request.h"
 #include "sound/channel.h"
 #include "sound/sample.h"
 #include "sound/sound_config.h"
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
 
     // No picture is needed: the PC without a display backend, in real time so that
     // the cards play through the host's audio, or on virtual time when headless.
-    PlatformStartWithoutDisplay();
+    HostStartWithoutDisplay();
     uint16_t length = static_cast<uint16_t>(sound.Bytes.size());
     uint16_t segment = 0;
     if (!DosAllocate(static_cast<uint16_t>((length + 15) / 16), &segment)) Fail("no DOS memory for the sound");

@@ -1,0 +1,315 @@
+// Runs ffmpeg on two pipes, never blocking on one while ffmpeg waits for the other.
+#include "host/headless/ffmpeg_encoder.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+
+#include "pc/stop_request.h"
+
+extern char** environ;
+
+namespace {
+
+// Frames that may wait in our queue before a frame waits for ffmpeg to read.
+constexpr size_t QueuedFrames = 4;
+// Larger pipes than the 64 KB default: fewer wake-ups for frames of megabytes.
+constexpr int PipeBytes = 1 << 20;
+// The lowest descriptor our pipe ends are moved to, clear of 0 to 4 in the child.
+constexpr int HighDescriptor = 10;
+// How often a wait for ffmpeg to read looks at whether it has reported an error.
+constexpr int ErrorCheckMilliseconds = 500;
+
+std::vector<std::string> Arguments(const EncoderSettings& s) {
+    std::string size = std::to_string(s.Width) + "x" + std::to_string(s.Height);
+    // Both inputs are raw with every parameter given: nothing to probe, so ffmpeg
+    // reads no input ahead of the other at start.
+    std::vector<std::string> a = {
+        s.Program, "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
+        "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
+        "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", "25175000/359200", "-i", "pipe:3",
+        "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
+        "-f", "s16le", "-ar", std::to_string(s.AudioRate), "-ac", "2", "-i", "pipe:4",
+        "-map", "0:v:0", "-map", "1:a:0"};
+    // MP4 either way: its clock holds the display's rate exactly (Matroska's counts
+    // whole milliseconds). The pictures are flat and blocky: veryfast makes files
+    // about as small as the slower presets, for half the work.
+    std::vector<std::string> codecs;
+    if (s.Lossless)
+        codecs = {"-c:v", "libx264rgb", "-qp", "0", "-preset", "veryfast", "-c:a", "alac"};
+    else
+        // Browsers play 8-bit 4:2:0; BT.709 as HD players assume it, tagged so.
+        codecs = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16",
+                  "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
+                  "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+                  "-c:a", "aac", "-b:a", "192k"};
+    a.insert(a.end(), codecs.begin(), codecs.end());
+    a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4"});
+    // No dates or version strings: the same run gives the same file.
+    a.insert(a.end(), {"-fflags", "+bitexact", "-map_metadata", "-1", s.Output});
+    return a;
+}
+
+size_t Waiting(const EncoderPipe& pipe) { return pipe.Pending.size() - pipe.Sent; }
+
+// Writes as much of `bytes` as the pipe takes now, without blocking; how much it
+// took, or -1 when ffmpeg has gone.
+ssize_t WriteNow(int fd, const uint8_t* data, size_t bytes) {
+    size_t done = 0;
+    while (done < bytes) {
+        ssize_t n = write(fd, data + done, bytes - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EAGAIN)
+            break;
+        else if (!(n < 0 && errno == EINTR))
+            return -1;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+// Writes what waits as far as the pipe takes it now; false when ffmpeg has gone.
+bool WriteSome(EncoderPipe* pipe) {
+    ssize_t n = WriteNow(pipe->Fd, pipe->Pending.data() + pipe->Sent, Waiting(*pipe));
+    if (n < 0) return false;
+    pipe->Sent += static_cast<size_t>(n);
+    if (pipe->Sent == pipe->Pending.size()) {
+        pipe->Pending.clear();
+        pipe->Sent = 0;
+    } else if (pipe->Sent > pipe->Pending.size() / 2) {
+        pipe->Pending.erase(pipe->Pending.begin(), pipe->Pending.begin() + static_cast<std::ptrdiff_t>(pipe->Sent));
+        pipe->Sent = 0;
+    }
+    return true;
+}
+
+// Queues bytes behind those waiting, writing straight from `data` when none wait.
+bool Queue(EncoderPipe* pipe, const uint8_t* data, size_t bytes) {
+    size_t written = 0;
+    if (Waiting(*pipe) == 0) {
+        ssize_t n = WriteNow(pipe->Fd, data, bytes);
+        if (n < 0) return false;
+        written = static_cast<size_t>(n);
+    }
+    pipe->Pending.insert(pipe->Pending.end(), data + written, data + bytes);
+    return true;
+}
+
+// Whether ffmpeg has written anything on its stderr.
+bool SaidAnything(std::FILE* messages) {
+    struct stat st;
+    return messages && fstat(fileno(messages), &st) == 0 && st.st_size > 0;
+}
+
+// ffmpeg's last message line, cut to one screen line and without control characters.
+std::string LastMessage(std::FILE* messages) {
+    if (!messages) return "";
+    std::rewind(messages);
+    std::string line, last;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, messages)) {
+        line += buffer;
+        if (line.back() != '\n') continue;
+        line.pop_back();
+        if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+        line.clear();
+    }
+    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+    for (char& c : last)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    if (last.size() > 160) last = last.substr(0, 157) + "...";
+    return last;
+}
+
+void CloseInputs(Encoder* encoder) {
+    for (EncoderPipe* pipe : {&encoder->Video, &encoder->Audio}) {
+        if (pipe->Fd >= 0) close(pipe->Fd);
+        pipe->Fd = -1;
+        pipe->Pending.clear();
+        pipe->Sent = 0;
+    }
+}
+
+void Release(Encoder* encoder) {
+    CloseInputs(encoder);
+    if (encoder->Messages) std::fclose(encoder->Messages);
+    encoder->Messages = nullptr;
+    encoder->Pid = -1;
+}
+
+// Waits for ffmpeg's end without letting a stop signal go unseen (waitpid would be
+// restarted after the handler). false when a stop signal came first.
+bool WaitForExit(Encoder* encoder, int* status) {
+    for (;;) {
+        pid_t done = waitpid(encoder->Pid, status, WNOHANG);
+        if (done == encoder->Pid || (done < 0 && errno != EINTR)) return true;
+        if (StopSignalReceived()) {
+            encoder->Interrupted = true;
+            return false;
+        }
+        timespec pause{0, 5000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// Closes its inputs and waits for ffmpeg's end; true when it wrote its file, else
+// false and why.
+bool Reap(Encoder* encoder, std::string* error) {
+    CloseInputs(encoder);
+    int status = 0;
+    if (!WaitForExit(encoder, &status)) {
+        *error = "stopped";
+        return false;
+    }
+    bool written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!written) {
+        *error = WIFSIGNALED(status) ? "ffmpeg ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
+                                           strsignal(WTERMSIG(status)) + ")"
+                                     : "ffmpeg failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")";
+        std::string message = LastMessage(encoder->Messages);
+        if (!message.empty()) *error += ": " + message;
+    }
+    Release(encoder);
+    return written;
+}
+
+// ffmpeg stopped reading: it failed, or ended before its input did.
+bool Failed(Encoder* encoder, std::string* error) {
+    if (Reap(encoder, error)) *error = "ffmpeg ended before the recording did";
+    return false;
+}
+
+// Feeds both pipes as ffmpeg reads them until no more than `most` bytes of `pipe` wait.
+bool Drain(Encoder* encoder, const EncoderPipe& pipe, size_t most, std::string* error) {
+    for (;;) {
+        if (!WriteSome(&encoder->Video) || !WriteSome(&encoder->Audio)) return Failed(encoder, error);
+        if (Waiting(pipe) <= most) return true;
+        if (StopSignalReceived()) {
+            encoder->Interrupted = true;
+            *error = "stopped";
+            return false;
+        }
+        pollfd fds[2];
+        nfds_t count = 0;
+        for (const EncoderPipe* p : {&encoder->Video, &encoder->Audio})
+            if (Waiting(*p) > 0) fds[count++] = {p->Fd, POLLOUT, 0};
+        // A signal ends the wait early (EINTR), and is seen above. ffmpeg says nothing
+        // but errors: one said while it takes no more input (its output has failed, and
+        // it waits for the other input to end) means it will not take any.
+        if (poll(fds, count, ErrorCheckMilliseconds) == 0 && SaidAnything(encoder->Messages))
+            return Failed(encoder, error);
+    }
+}
+
+bool SpawnFfmpeg(Encoder* encoder, const EncoderSettings& settings, int videoRead, int audioRead,
+                 std::string* error) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fileno(encoder->Messages), 2);
+    posix_spawn_file_actions_adddup2(&actions, videoRead, 3);
+    posix_spawn_file_actions_adddup2(&actions, audioRead, 4);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<std::string> arguments = Arguments(settings);
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int failed = posix_spawn(&encoder->Pid, settings.Program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) {
+        *error = "cannot start " + settings.Program + ": " + std::strerror(failed);
+        encoder->Pid = -1;
+        return false;
+    }
+    return true;
+}
+
+// A pipe whose write end is ours (close-on-exec, non-blocking) and whose read end
+// sits at HighDescriptor or above.
+bool MakePipe(int* readEnd, EncoderPipe* pipe) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    *readEnd = fcntl(ends[0], F_DUPFD_CLOEXEC, HighDescriptor);
+    close(ends[0]);
+    pipe->Fd = ends[1];
+    fcntl(pipe->Fd, F_SETFL, O_NONBLOCK);
+    fcntl(pipe->Fd, F_SETPIPE_SZ, PipeBytes);
+    return *readEnd >= 0;
+}
+
+}  // namespace
+
+std::string FindFfmpeg() {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (folder.empty()) continue;
+        std::string candidate = folder + "/ffmpeg";
+        struct stat st;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return "";
+}
+
+bool EncoderStart(Encoder* encoder, const EncoderSettings& settings, std::string* error) {
+    *encoder = Encoder{};
+    encoder->Messages = std::tmpfile();
+    int videoRead = -1, audioRead = -1;
+    bool made = encoder->Messages && MakePipe(&videoRead, &encoder->Video) && MakePipe(&audioRead, &encoder->Audio);
+    bool started = made && SpawnFfmpeg(encoder, settings, videoRead, audioRead, error);
+    if (videoRead >= 0) close(videoRead);
+    if (audioRead >= 0) close(audioRead);
+    if (!made) *error = std::string("cannot make the pipes to ffmpeg: ") + std::strerror(errno);
+    if (!started) Release(encoder);
+    return started;
+}
+
+bool EncoderSendFrame(Encoder* encoder, const uint8_t* rgb, size_t bytes, std::string* error) {
+    if (!Queue(&encoder->Video, rgb, bytes)) return Failed(encoder, error);
+    return Drain(encoder, encoder->Video, QueuedFrames * bytes, error);
+}
+
+bool EncoderSendSound(Encoder* encoder, const int16_t* stereoFrames, size_t frames, std::string* error) {
+    // Little-endian 16-bit, as the host stores them.
+    if (!Queue(&encoder->Audio, reinterpret_cast<const uint8_t*>(stereoFrames), frames * 4))
+        return Failed(encoder, error);
+    return Drain(encoder, encoder->Audio, SIZE_MAX, error);
+}
+
+bool EncoderFinish(Encoder* encoder, std::string* error) {
+    if (!Drain(encoder, encoder->Video, 0, error) || !Drain(encoder, encoder->Audio, 0, error)) return false;
+    return Reap(encoder, error);
+}
+
+void EncoderAbort(Encoder* encoder) {
+    if (encoder->Pid > 0) {
+        kill(encoder->Pid, SIGKILL);
+        int status = 0;
+        while (waitpid(encoder->Pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Release(encoder);
+}

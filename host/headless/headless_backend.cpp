@@ -1,0 +1,121 @@
+// The headless frame hook: scripted keys one a frame, the chosen frames written as PNG.
+#include "host/headless/headless_backend.h"
+
+#include <cstdio>
+#include <sstream>
+#include "pc/dos_exit.h"
+#include "pc/dos_input.h"
+#include "pc/keyboard.h"
+#include "host/monitor_picture.h"
+#include "host/png/png_writer.h"
+#include "host/shown_value.h"
+#include "pc/vga.h"
+#include "host/whole_file.h"
+
+namespace {
+
+CaptureSelection Capture;
+std::string CaptureDirectory;
+std::vector<ScriptedKey> Keys;
+size_t NextKey = 0;
+HeadlessFrameTap FrameTap = nullptr;
+
+// The page as text, as a whole file or none.
+bool WriteText(const std::string& path, const std::string& text, std::string* error) {
+    WholeFile file;
+    if (!WholeFileOpen(&file, path, error)) return false;
+    if (std::fputs(text.c_str(), file.File) == EOF) {
+        *error = WholeFileWriteError(file);
+        WholeFileDiscard(&file);
+        return false;
+    }
+    return WholeFileFinish(&file, error);
+}
+
+// Nobody types on a headless PC: once the script is used up, a program that waits
+// for a key would wait for ever.
+void EndWhenNoKeyCanCome() {
+    if (NextKey < Keys.size()) return;
+    std::fprintf(stderr, "retrace: the program waits for a key and RETRACE_KEYS has none left\n");
+    DosExit(2);
+}
+
+bool Chosen(int64_t frame) {
+    if (Capture.All) return true;
+    for (const auto& [first, last] : Capture.Ranges)
+        if (frame >= first && frame <= last) return true;
+    return false;
+}
+
+void OnFrame(int64_t frame) {
+    // The port holds one scan code, so keys due in the same frame (a press and its
+    // release, two presses) reach it one a frame, in order. Frames caught up in a row
+    // have no port read between them: only the newest takes a key.
+    bool newest = frame + 1 >= VgaFramesBegunBy(ClockNow());
+    if (newest && NextKey < Keys.size() && Keys[NextKey].Frame <= frame) KeyboardEvent(Keys[NextKey++].ScanCode);
+    if (FrameTap) FrameTap(frame);
+    if (!Chosen(frame)) return;
+    MonitorPicture picture = MonitorPictureAt(frame);
+    static std::vector<uint8_t> rgb;
+    MonitorPictureRgb(picture, &rgb);
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06lld", static_cast<long long>(frame));
+    std::string path = CaptureDirectory + name;
+    std::string error;
+    if (!WritePng(path + ".png", rgb.data(), picture.Width, picture.Height, &error) ||
+        (VgaMode() != GraphicsMode13h && !WriteText(path + ".txt", MonitorText(), &error))) {
+        std::fprintf(stderr, "retrace: RETRACE_CAPTURE: %s\n", error.c_str());
+        DosExit(2);
+    }
+}
+
+bool ParseFrame(const std::string& text, int64_t* frame) {
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    *frame = std::stoll(text);
+    return true;
+}
+
+}  // namespace
+
+bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection, std::string* error) {
+    *selection = {};
+    if (text == "all") {
+        selection->All = true;
+        return true;
+    }
+    if (text.empty() || text.back() == ',') {
+        *error = "a list may not be empty or end with a comma";
+        return false;
+    }
+    std::stringstream items(text);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        size_t dash = item.find('-');
+        int64_t first = 0, last = 0;
+        bool ok = ParseFrame(item.substr(0, dash), &first);
+        if (ok) ok = dash == std::string::npos ? (last = first, true) : ParseFrame(item.substr(dash + 1), &last);
+        if (!ok || last < first) {
+            *error = ShownValue(item) + " is not a frame or a range of frames (all, 10, 100-200)";
+            return false;
+        }
+        selection->Ranges.push_back({first, last});
+    }
+    if (selection->Ranges.empty()) {
+        *error = "no frames given";
+        return false;
+    }
+    return true;
+}
+
+void HeadlessStart(const CaptureSelection& capture, const std::string& directory,
+                   const std::vector<ScriptedKey>& keys) {
+    Capture = capture;
+    CaptureDirectory = directory;
+    Keys = keys;
+    NextKey = 0;
+    FrameTap = nullptr;
+    VgaSetFrameHook(OnFrame);
+    DosSetKeyWaitHook(EndWhenNoKeyCanCome);
+}
+
+void HeadlessSetFrameTap(HeadlessFrameTap tap) { FrameTap = tap; }

@@ -1,0 +1,73 @@
+// The RETRACE_ variables read into the host settings, a bad value refused with its reason.
+#include "host/host_settings.h"
+
+#include <cstdlib>
+#include <string>
+#include "host/headless/headless_backend.h"
+#include "host/headless/key_script.h"
+#include "host/headless/recording_settings.h"
+#include "host/shown_value.h"
+
+namespace {
+
+const char* Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+bool ParseWhole(const char* text, long low, long high, long* value) {
+    std::string s(text);
+    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    *value = std::stol(s);
+    return *value >= low && *value <= high;
+}
+
+}  // namespace
+
+bool ReadHostSettings(HostSettings* settings, std::string* error) {
+    *settings = {};
+    if (const char* v = Setting("RETRACE_BACKEND")) {
+        std::string backend(v);
+        if (backend != "window" && backend != "headless") {
+            *error = "RETRACE_BACKEND: expected window or headless, got " + ShownValue(backend);
+            return false;
+        }
+        settings->Headless = backend == "headless";
+    }
+    long number = 0;
+    if (const char* v = Setting("RETRACE_SCALE")) {
+        if (!ParseWhole(v, 1, 10, &number)) {
+            *error = "RETRACE_SCALE: expected a whole number from 1 to 10, got " + ShownValue(v);
+            return false;
+        }
+        settings->WindowScale = static_cast<int>(number);
+    }
+    if (const char* v = Setting("RETRACE_DOS_MEMORY")) {
+        if (!ParseWhole(v, 64, 512, &number)) {
+            *error = "RETRACE_DOS_MEMORY: expected kilobytes from 64 to 512, got " + ShownValue(v);
+            return false;
+        }
+        settings->DosMemoryKilobytes = static_cast<uint32_t>(number);
+    }
+    std::string reason;
+    if (const char* v = Setting("RETRACE_CAPTURE")) {
+        if (!ParseCaptureSelection(v, &settings->Capture, &reason)) {
+            *error = "RETRACE_CAPTURE: " + reason;
+            return false;
+        }
+    }
+    if (const char* v = Setting("RETRACE_CAPTURE_DIR")) settings->CaptureDirectory = v;
+    if (const char* v = Setting("RETRACE_SCREENSHOT_DIR")) settings->ScreenshotDirectory = v;
+    if (const char* v = Setting("RETRACE_TRACE")) settings->TracePath = v;
+    if (const char* v = Setting("RETRACE_KEYS")) {
+        if (!ParseKeyScript(v, &settings->Keys, &reason)) {
+            *error = "RETRACE_KEYS: " + reason;
+            return false;
+        }
+    }
+    if (!settings->Headless && (Setting("RETRACE_CAPTURE") || Setting("RETRACE_KEYS"))) {
+        *error = "RETRACE_CAPTURE and RETRACE_KEYS need RETRACE_BACKEND=headless";
+        return false;
+    }
+    return ReadRecordingSettings(settings->Headless, &settings->Video, error);
+}

@@ -1,0 +1,62 @@
+// The web page's monitor and keyboard: frames to the canvas, keys to port 60h, waits to the browser.
+#include "host/web/web_backend.h"
+
+#include <cstring>
+#include <vector>
+
+#include "pc/keyboard.h"
+#include "host/monitor_picture.h"
+#include "pc/vga.h"
+#include "host/web/web_page.h"
+
+namespace {
+
+bool SleptSinceFrame = false;
+std::vector<uint8_t> Picture;  // RGBA, at the size the monitor shows now
+std::vector<uint8_t> Shown;    // as the page last drew it
+
+// What the monitor shows at this frame (mode 13h, or the text page as a VGA draws
+// it), through the DAC's 256 entries, as RGBA for the canvas.
+void Present(int64_t frame) {
+    MonitorPicture picture = MonitorPictureAt(frame);
+    const VgaDacEntry* dac = VgaDac();
+    uint8_t colours[256][4];
+    for (int i = 0; i < 256; ++i) {
+        colours[i][0] = VgaTo8Bit(dac[i].Red);
+        colours[i][1] = VgaTo8Bit(dac[i].Green);
+        colours[i][2] = VgaTo8Bit(dac[i].Blue);
+        colours[i][3] = 255;
+    }
+    const size_t pixels = static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height);
+    Picture.resize(pixels * 4);
+    for (size_t i = 0; i < pixels; ++i) std::memcpy(&Picture[i * 4], colours[picture.Pixels[i]], 4);
+    // A frame like the one before costs the page nothing to show again.
+    bool changed = Picture != Shown;
+    if (changed) Shown = Picture;
+    WebPagePresent(Picture.data(), picture.Width, picture.Height, changed);
+}
+
+void OnFrame(int64_t frame) {
+    // A program that does not wait (left Shift held) would keep the browser from
+    // drawing, taking keys and playing: each frame gives it a turn.
+    if (!SleptSinceFrame) WebSleep(0);
+    SleptSinceFrame = false;
+    // Behind the clock, frames are caught up in a row: only the newest takes a key
+    // and is worth showing.
+    if (frame + 1 < VgaFramesBegunBy(ClockNow())) return;
+    if (int key = WebPageNextKey()) KeyboardEvent(static_cast<uint8_t>(key));
+    Present(frame);
+}
+
+}  // namespace
+
+void WebSleep(Nanoseconds duration) {
+    SleptSinceFrame = true;
+    WebPageSleep(static_cast<double>(duration) / 1e6);
+}
+
+void WebBackendStart() {
+    WebPageStart();
+    VgaSetFrameHook(OnFrame);
+    Present(0);
+}

@@ -1,0 +1,24 @@
+// Conventional memory from DOS in paragraphs, and segments as far references.
+#pragma once
+#include <cstdint>
+#include "pc/far_pointer.h"
+
+// Conventional memory handed out by DOS in 16-byte paragraphs from a fixed pool
+// (its size is a host setting, so that refusals can be provoked).
+
+// INT 21h function 48h: true and the block's segment, or false when DOS refuses.
+bool DosAllocate(uint16_t paragraphs, uint16_t* segment);
+// INT 21h function 49h.
+void DosFree(uint16_t segment);
+// Paragraphs still free in the largest block.
+uint16_t DosLargestFree();
+
+// segment:0 as a far reference. Valid for pool blocks, A000h (video memory) and
+// B800h (the text page).
+FarPtr DosSegment(uint16_t segment);
+
+constexpr uint16_t VideoSegment = 0xA000;
+constexpr uint16_t TextSegment = 0xB800;
+
+// Host side: sets the pool size in KB (from the host settings) and empties it.
+void DosMemoryReset(uint32_t kilobytes);
