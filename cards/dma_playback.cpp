@@ -64,7 +64,8 @@ void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixte
     ReadFrame = 0;
     if (RingFrames == 0 || rate == 0) return;
     Running = true;
-    SoundCardStartsPlaying(cardPort);
+    SoundCard card;
+    if (SoundCardAtPort(cardPort, &card)) SoundCardStartsPlaying(card);
     LineOutOpen(rate, Pull);
 }
 

@@ -56,5 +56,5 @@ void SoundBlasterInstall(uint16_t port, uint8_t major, uint8_t minor) {
     Minor = minor;
     Answers = NextAnswer = 0;
     InReset = false;
-    if (port) InstallPortHandler(port, 0x10, Read, Write);
+    if (port) InstallPortHandler(port, SbPortCount, Read, Write);
 }

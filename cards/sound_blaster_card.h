@@ -7,6 +7,7 @@
 // (reading it: bit 7 clear when ready), data available at base+0Eh (bit 7).
 // Command E1h leaves the DSP version to read, major then minor. Sound goes out by
 // DMA playback (dma_playback.h).
+constexpr uint16_t SbPortCount = 0x10;
 constexpr uint16_t SbReset = 0x6;
 constexpr uint16_t SbReadData = 0xA;
 constexpr uint16_t SbWriteCommand = 0xC;

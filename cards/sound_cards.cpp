@@ -1,6 +1,7 @@
 // The installed cards put at their ports, and which of them plays.
 #include "cards/sound_cards.h"
 
+#include <iterator>
 #include "cards/card_variables.h"
 #include "cards/pro_audio_card.h"
 #include "cards/sound_blaster_card.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr const char* FullNames[] = {"UltraSound", "Pro Audio Spectrum", "Windows Sound System", "Sound Blaster"};
 bool Installed[SoundCardCount] = {true, true, true, true};
+uint16_t Ports[SoundCardCount] = {};  // where each installed card is
+static_assert(std::size(FullNames) == SoundCardCount);
 SoundCard InUse = SoundCard::UltraSound;
 bool AnyInUse = false;
 
@@ -32,7 +35,61 @@ uint16_t SoundBlasterPort() {
     return InstalledSoundBlasterPort;
 }
 
+// Where each card would be with the PC's environment as it stands.
+void PortsOfCards(uint16_t ports[SoundCardCount]) {
+    ports[0] = UltraSoundPort();
+    ports[1] = InstalledProAudioSpectrumPort;
+    ports[2] = InstalledWindowsSoundSystemPort;
+    ports[3] = SoundBlasterPort();
+}
+
+struct PortSpan {
+    uint16_t First, Count;
+};
+
+// The ports a card at `port` answers at, as its model puts itself on the bus.
+int SpansOf(SoundCard card, uint16_t port, PortSpan spans[2]) {
+    switch (card) {
+    case SoundCard::UltraSound:
+        spans[0] = {port, GusLowPortCount};
+        spans[1] = {static_cast<uint16_t>(port + GusHighPorts), GusHighPortCount};
+        return 2;
+    case SoundCard::ProAudioSpectrum:
+        spans[0] = {PasRegister(port, PasInterruptControl), 1};
+        return 1;
+    case SoundCard::WindowsSoundSystem:
+        spans[0] = {port, WssPortCount};
+        return 1;
+    case SoundCard::SoundBlaster:
+        spans[0] = {port, SbPortCount};
+        return 1;
+    }
+    return 0;
+}
+
+bool Overlap(SoundCard a, uint16_t aPort, SoundCard b, uint16_t bPort) {
+    PortSpan as[2], bs[2];
+    int an = SpansOf(a, aPort, as), bn = SpansOf(b, bPort, bs);
+    for (int i = 0; i < an; ++i)
+        for (int k = 0; k < bn; ++k)
+            if (as[i].First < bs[k].First + bs[k].Count && bs[k].First < as[i].First + as[i].Count) return true;
+    return false;
+}
+
 }  // namespace
+
+bool SoundCardsClash(const bool installed[SoundCardCount], SoundCardClash* clash) {
+    uint16_t ports[SoundCardCount];
+    PortsOfCards(ports);
+    for (int a = 0; a < SoundCardCount; ++a)
+        for (int b = a + 1; b < SoundCardCount; ++b) {
+            if (!installed[a] || !installed[b]) continue;
+            if (!Overlap(static_cast<SoundCard>(a), ports[a], static_cast<SoundCard>(b), ports[b])) continue;
+            *clash = {static_cast<SoundCard>(a), static_cast<SoundCard>(b), ports[a], ports[b]};
+            return true;
+        }
+    return false;
+}
 
 void SoundCardsInstall(const bool installed[SoundCardCount]) {
     for (int i = 0; i < SoundCardCount; ++i) Installed[i] = installed[i];
@@ -40,11 +97,13 @@ void SoundCardsInstall(const bool installed[SoundCardCount]) {
     DosSetOwnEnv("ULTRASND", installed[0] ? TypicalUltraSnd : nullptr);
     DosSetOwnEnv("BLASTER", installed[3] ? TypicalBlaster : nullptr);
     RemovePortHandlers();
-    UltraSoundInstall(installed[0] ? UltraSoundPort() : 0);
-    ProAudioSpectrumInstall(installed[1] ? InstalledProAudioSpectrumPort : 0, InstalledProAudioSpectrumRevision);
-    WindowsSoundSystemInstall(installed[2] ? InstalledWindowsSoundSystemPort : 0);
-    SoundBlasterInstall(installed[3] ? SoundBlasterPort() : 0, InstalledSoundBlasterDspMajor,
-                        InstalledSoundBlasterDspMinor);
+    PortsOfCards(Ports);
+    for (int i = 0; i < SoundCardCount; ++i)
+        if (!installed[i]) Ports[i] = 0;
+    UltraSoundInstall(Ports[0]);
+    ProAudioSpectrumInstall(Ports[1], InstalledProAudioSpectrumRevision);
+    WindowsSoundSystemInstall(Ports[2]);
+    SoundBlasterInstall(Ports[3], InstalledSoundBlasterDspMajor, InstalledSoundBlasterDspMinor);
 }
 
 bool SoundCardInstalled(SoundCard card) { return Installed[static_cast<int>(card)]; }
@@ -57,13 +116,17 @@ bool SoundCardInUse(SoundCard* card) {
 
 const char* SoundCardName(SoundCard card) { return FullNames[static_cast<int>(card)]; }
 
-void SoundCardStartsPlaying(uint16_t port) {
-    constexpr uint16_t ports[] = {InstalledUltraSoundPort, InstalledProAudioSpectrumPort,
-                                  InstalledWindowsSoundSystemPort, InstalledSoundBlasterPort};
+void SoundCardStartsPlaying(SoundCard card) {
+    InUse = card;
+    AnyInUse = true;
+}
+
+bool SoundCardAtPort(uint16_t port, SoundCard* card) {
     for (int i = 0; i < SoundCardCount; ++i) {
-        if (ports[i] == port && Installed[i]) {
-            InUse = static_cast<SoundCard>(i);
-            AnyInUse = true;
+        if (Installed[i] && port != 0 && Ports[i] == port) {
+            *card = static_cast<SoundCard>(i);
+            return true;
         }
     }
+    return false;
 }

@@ -33,5 +33,16 @@ bool SoundCardInstalled(SoundCard card);
 bool SoundCardInUse(SoundCard* card);
 // Its name as the page and the window show it: "UltraSound", "Sound Blaster", ...
 const char* SoundCardName(SoundCard card);
-// Card side: the card installed at `port` starts feeding the host's output.
-void SoundCardStartsPlaying(uint16_t port);
+// Card side: a card's model says so when it starts feeding the host's output.
+void SoundCardStartsPlaying(SoundCard card);
+// The installed card whose base port is `port`: false when none is.
+bool SoundCardAtPort(uint16_t port, SoundCard* card);
+
+// Two of the cards marked in `installed` that the PC's environment (ULTRASND,
+// BLASTER) would put on ports one shares with the other, with where each would be:
+// false when every card has ports of its own.
+struct SoundCardClash {
+    SoundCard First, Second;
+    uint16_t FirstPort, SecondPort;
+};
+bool SoundCardsClash(const bool installed[SoundCardCount], SoundCardClash* clash);

@@ -45,7 +45,7 @@ void ChangeChip(bool running, uint16_t voices) {
         else Chip.ActiveVoices = voices;
     }
     if (restart && running) {
-        SoundCardStartsPlaying(Base);
+        SoundCardStartsPlaying(SoundCard::UltraSound);
         LineOutOpen(UltraSoundRateFor(voices), Mix);
     }
 }
@@ -114,8 +114,9 @@ void UltraSoundInstall(uint16_t port) {
     }
     if (wasRunning) LineOutClose();
     if (port) {
-        InstallPortHandler(port, 0x10, ReadPortOfCard, WritePortOfCard);
-        InstallPortHandler(static_cast<uint16_t>(port + 0x100), 8, ReadPortOfCard, WritePortOfCard);
+        InstallPortHandler(port, GusLowPortCount, ReadPortOfCard, WritePortOfCard);
+        InstallPortHandler(static_cast<uint16_t>(port + GusHighPorts), GusHighPortCount, ReadPortOfCard,
+                           WritePortOfCard);
     }
 }
 

@@ -19,6 +19,10 @@ constexpr uint8_t GusRegReset = 0x4C;
 constexpr uint8_t GusRegDramLow = 0x43;
 constexpr uint8_t GusRegDramHigh = 0x44;
 constexpr uint8_t GusRegActiveVoices = 0x0E;
+// The ports it answers at: base .. base+0Fh, and base+100h .. base+107h.
+constexpr uint16_t GusLowPortCount = 0x10;
+constexpr uint16_t GusHighPorts = 0x100;
+constexpr uint16_t GusHighPortCount = 8;
 constexpr uint32_t GusDramBytes = 1u << 20;
 constexpr uint16_t GusMinVoices = 14;
 constexpr uint16_t GusMaxVoices = 32;

@@ -34,5 +34,5 @@ void WindowsSoundSystemInstall(uint16_t port) {
     Base = port;
     Index = 0;
     for (uint8_t& r : Registers) r = 0;
-    if (port) InstallPortHandler(port, 8, Read, Write);
+    if (port) InstallPortHandler(port, WssPortCount, Read, Write);
 }

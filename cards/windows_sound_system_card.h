@@ -6,6 +6,7 @@
 // six bits 04h), then the CODEC's index register at base+4 (bit 7 set while it
 // initialises) and its indexed data at base+5; index 12 reads the CODEC's mode and
 // ID, 0Ah in the low nibble. Sound goes out by DMA playback (dma_playback.h).
+constexpr uint16_t WssPortCount = 8;
 constexpr uint16_t WssVersion = 3;
 constexpr uint16_t WssCodecIndex = 4;
 constexpr uint16_t WssCodecData = 5;

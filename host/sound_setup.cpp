@@ -2,6 +2,7 @@
 #include "host/sound_setup.h"
 
 #include <cstring>
+#include <iterator>
 #include "cards/dma_playback.h"
 #include "cards/sound_cards.h"
 #include "host/audio_output.h"
@@ -14,7 +15,16 @@ namespace {
 constexpr const char* CardNames[] = {"gus", "pas", "wss", "sb"};
 bool ShutdownRegistered = false;
 
+std::string HexPort(uint16_t port) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int shift = 12; shift >= 0; shift -= 4)
+        if (port >> shift || shift == 0 || !text.empty()) text += Digits[port >> shift & 0xF];
+    return text + "h";
+}
+
 bool ParseCards(const char* text, bool* cards, std::string* error) {
+    static_assert(std::size(CardNames) == SoundCardCount);
     for (int i = 0; i < SoundCardCount; ++i) cards[i] = !text || !*text;
     if (!text || !*text || std::strcmp(text, "none") == 0) return true;
     const char* p = text;
@@ -40,6 +50,14 @@ bool ParseCards(const char* text, bool* cards, std::string* error) {
 bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool headless, std::string* error) {
     bool cards[SoundCardCount];
     if (!ParseCards(installedCards, cards, error)) return false;
+    // Two cards on one port would both answer there, and detection would find
+    // neither as it should.
+    if (SoundCardClash clash; SoundCardsClash(cards, &clash)) {
+        *error = std::string("ULTRASND, BLASTER: the ") + SoundCardName(clash.First) + " at " +
+                 HexPort(clash.FirstPort) + " and the " + SoundCardName(clash.Second) + " at " +
+                 HexPort(clash.SecondPort) + " would answer at the same ports";
+        return false;
+    }
     DmaPlaybackStop();
     AudioOutputShutdown();
     std::string reason;

@@ -65,6 +65,57 @@ TEST_F(KitTest, TheCardInUseIsTheOneThatStartedTheOutput) {
     EXPECT_FALSE(SoundCardInUse(&card));  // a new set of cards, none playing yet
 }
 
+// The card in use is the card that plays, wherever ULTRASND and BLASTER put it.
+TEST_F(KitTest, TheCardInUseIsKnownAtAnyPort) {
+    const struct {
+        const char *Cards, *UltraSnd, *Blaster;
+        int Device;
+        SoundCard Card;
+    } cases[] = {{"gus,pas,wss,sb", "260,3,3,5,5", nullptr, Gus, SoundCard::UltraSound},
+                 {"gus", "220,3,3,5,5", nullptr, Gus, SoundCard::UltraSound},
+                 {"sb", nullptr, "A240 I5 D1 H5 T6", Sb, SoundCard::SoundBlaster},
+                 {"gus,sb", "210,3,3,5,5", "A260 I5 D1", Sb, SoundCard::SoundBlaster}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Cards) + " " + (c.UltraSnd ? c.UltraSnd : "") + " " + (c.Blaster ? c.Blaster : ""));
+        PowerUp(c.Cards, true, nullptr, c.UltraSnd, c.Blaster);
+        uint16_t found = 0;
+        ASSERT_EQ(KitDevices[c.Device]->DeviceDetect(&found), 0);
+        ASSERT_EQ(found, 1);
+        ASSERT_EQ(KitDevices[c.Device]->DeviceInit(44100, 0), 0);
+        SoundCard card;
+        ASSERT_TRUE(SoundCardInUse(&card));
+        EXPECT_EQ(card, c.Card);
+        KitDevices[c.Device]->DeviceClose();
+    }
+}
+
+// Two installed cards on shared ports would both answer there: such a setting is
+// refused in one line naming both; cards apart, or one of them out, are taken.
+TEST_F(KitTest, CardsOnSharedPortsAreRefused) {
+    const struct {
+        const char *Cards, *UltraSnd, *Blaster;
+        bool Refused;
+    } cases[] = {{"gus,sb", "220,3,3,5,5", nullptr, true},
+                 {nullptr, nullptr, "A240 I5 D1", true},
+                 {"gus,sb", "250,3,3,5,5", "A250 I7 D3", true},
+                 {"gus", "220,3,3,5,5", nullptr, false},
+                 {"sb", nullptr, "A240 I5 D1", false},
+                 {"gus,sb", "250,3,3,5,5", "A240 I5 D1", false},
+                 {"gus,pas,wss,sb", "230,3,3,5,5", nullptr, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Cards ? c.Cards : "(all)") + " " + (c.UltraSnd ? c.UltraSnd : "") + " " +
+                     (c.Blaster ? c.Blaster : ""));
+        c.UltraSnd ? setenv("ULTRASND", c.UltraSnd, 1) : unsetenv("ULTRASND");
+        c.Blaster ? setenv("BLASTER", c.Blaster, 1) : unsetenv("BLASTER");
+        std::string error;
+        EXPECT_EQ(SoundCardsConfigure(c.Cards, nullptr, true, &error), !c.Refused) << error;
+        if (!c.Refused) continue;
+        EXPECT_NE(error.find("UltraSound"), std::string::npos) << error;
+        EXPECT_NE(error.find("Sound Blaster"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
 TEST_F(KitTest, DosEnvironmentPrefersTheHost) {
     EXPECT_STREQ(DosGetEnv("ULTRASND"), "240,3,3,5,5");
     EXPECT_STREQ(DosGetEnv("BLASTER"), "A220 I5 D1 H5 T6");
