@@ -1,26 +1,53 @@
-// The PCM cards' DMA: the ring read on the machine's turn, frame by frame, into the audio output.
+// The PCM cards' DMA: the channel read on the machine's turn, frame by frame, into the line out.
 #include "cards/dma_playback.h"
 
 #include <atomic>
-#include "pc/interrupts.h"
 #include "cards/line_out.h"
-#include "cards/sound_cards.h"
+#include "pc/dma_controller.h"
+#include "pc/interrupts.h"
 
 namespace {
 
-FarPtr Ring{};
-uint16_t RingFrames = 0;
+SoundCard Playing = SoundCard::SoundBlaster;
+uint8_t Channel = 0;
 bool SixteenBit = false;
 bool Stereo = false;
 std::atomic<bool> Running{false};
-uint64_t ReadFrame = 0;  // only on the pulling side
+std::atomic<uint64_t> FramesGiven{0};  // to the line out since the start
+// A word channel moves two bytes at a time: the second waits here for the next sample.
+uint8_t Waiting = 0;
+bool OneWaiting = false;
 
+bool WordChannel() { return Channel >= 4; }
 uint8_t FrameBytes() { return static_cast<uint8_t>((SixteenBit ? 2 : 1) * (Stereo ? 2 : 1)); }
 
-int16_t SampleAt(uint32_t byteOffset) {
-    uint16_t offset = static_cast<uint16_t>(byteOffset);
-    if (!SixteenBit) return static_cast<int16_t>((FarByte(Ring, offset) - 128) * 256);
-    return static_cast<int16_t>(FarByte(Ring, offset) | FarByte(Ring, static_cast<uint16_t>(offset + 1)) << 8);
+// The next byte the channel gives; false once it gives none (masked, or set otherwise).
+bool NextByte(uint8_t* value) {
+    if (OneWaiting) {
+        OneWaiting = false;
+        *value = Waiting;
+        return true;
+    }
+    uint8_t unit[2];
+    if (DmaRead(Channel, unit, 1) == 0) return false;
+    *value = unit[0];
+    if (WordChannel()) {
+        Waiting = unit[1];
+        OneWaiting = true;
+    }
+    return true;
+}
+
+bool NextSample(int16_t* sample) {
+    uint8_t low, high;
+    if (!NextByte(&low)) return false;
+    if (!SixteenBit) {
+        *sample = static_cast<int16_t>((low - 128) * 256);
+        return true;
+    }
+    if (!NextByte(&high)) return false;
+    *sample = static_cast<int16_t>(low | high << 8);
+    return true;
 }
 
 struct Transfer {
@@ -28,61 +55,69 @@ struct Transfer {
     uint32_t Frames;
 };
 
-// The card's DMA reads the ring in conventional memory: a transfer takes its turn
-// on the machine, so it never reads what the CPU is writing.
-void TakeFromRing(void* context) {
+// The card's DMA reads conventional memory: a transfer takes its turn on the machine,
+// so it never reads what the CPU is writing. A channel that gives nothing more leaves
+// the card silent.
+void TakeFrames(void* context) {
     const Transfer* t = static_cast<const Transfer*>(context);
-    const uint8_t bytes = FrameBytes();
-    const uint8_t sampleBytes = SixteenBit ? 2 : 1;
+    bool flowing = true;
     for (uint32_t i = 0; i < t->Frames; ++i) {
-        uint32_t at = static_cast<uint32_t>(ReadFrame % RingFrames) * bytes;
-        int16_t left = SampleAt(at);
-        int16_t right = Stereo ? SampleAt(at + sampleBytes) : left;
+        int16_t left = 0, right = 0;
+        flowing = flowing && NextSample(&left);
+        if (!Stereo) right = left;
+        else flowing = flowing && NextSample(&right);
+        if (!flowing) left = right = 0;
         t->Out[2 * i] = left;
         t->Out[2 * i + 1] = right;
-        ++ReadFrame;
     }
+    FramesGiven += t->Frames;
 }
 
 void Pull(int16_t* out, uint32_t frames) {
     Transfer transfer{out, frames};
-    if (RunDmaTransfer(TakeFromRing, &transfer, Running)) return;
+    if (RunDmaTransfer(TakeFrames, &transfer, Running)) return;
     // Stopped while waiting for the machine: the card falls silent.
     for (uint32_t i = 0; i < 2 * frames; ++i) out[i] = 0;
-    ReadFrame += frames;
 }
+
+// What the card gave the line out and nobody heard yet, in the channel's units.
+uint32_t HeldUnits() {
+    if (!Running) return 0;
+    uint64_t heard = LineOutHeardFrames(), given = FramesGiven;
+    uint64_t held = (given > heard ? given - heard : 0) * FrameBytes() / (WordChannel() ? 2 : 1);
+    return static_cast<uint32_t>(held > UINT32_MAX ? UINT32_MAX : held);
+}
+
+void CatchUp() {
+    if (Running) LineOutCatchUp();
+}
+
+constexpr DmaRequester Requester{CatchUp, HeldUnits};
 
 }  // namespace
 
-void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixteenBit, bool stereo,
-                      uint16_t cardPort) {
-    DmaPlaybackStop();
-    Ring = ring;
+void DmaPlaybackStart(SoundCard card, uint8_t channel, uint32_t rate, bool sixteenBit, bool stereo) {
+    DmaPlaybackStopAll();
+    Playing = card;
+    Channel = channel;
     SixteenBit = sixteenBit;
     Stereo = stereo;
-    RingFrames = static_cast<uint16_t>(ringBytes / FrameBytes());
-    ReadFrame = 0;
-    if (RingFrames == 0 || rate == 0) return;
+    OneWaiting = false;
+    FramesGiven = 0;
+    if (rate == 0) return;
+    DmaConnect(channel, &Requester);
     Running = true;
-    SoundCard card;
-    if (SoundCardAtPort(cardPort, &card)) SoundCardStartsPlaying(card);
+    SoundCardStartsPlaying(card);
     LineOutOpen(rate, Pull);
 }
 
-void DmaPlaybackStop() {
+void DmaPlaybackStop(SoundCard card) {
+    if (Playing == card) DmaPlaybackStopAll();
+}
+
+void DmaPlaybackStopAll() {
     if (!Running.exchange(false)) return;
     WakeMachineWaiters();
     LineOutClose();
-}
-
-uint64_t DmaPlaybackTakenFrames() {
-    if (!Running) return 0;
-    LineOutCatchUp();
-    return LineOutTakenFrames();
-}
-
-uint64_t DmaPlaybackHeardFrames() {
-    if (!Running) return 0;
-    LineOutCatchUp();
-    return LineOutHeardFrames();
+    DmaConnect(Channel, nullptr);
 }

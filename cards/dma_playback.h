@@ -1,22 +1,20 @@
-// Auto-initialised DMA playback of the PCM cards from a ring in conventional memory.
+// Auto-initialised DMA playback of the PCM cards: frames taken through a DMA channel, round and round.
 #pragma once
 #include <cstdint>
-#include "pc/far_pointer.h"
+#include "cards/sound_cards.h"
 
 // Auto-initialised DMA playback of the PCM cards (Sound Blaster, Pro Audio
-// Spectrum, Windows Sound System): the card takes frames from a ring in
-// conventional memory at its rate, round and round, and plays them through the host
-// audio output. The driver keeps the ring filled ahead of the card.
+// Spectrum, Windows Sound System): once the driver has started it through the
+// card's ports, the card takes frames through its DMA channel at its rate, from
+// wherever the driver programmed the channel to read (a ring in conventional memory,
+// round and round), and plays them through the line out. 8-bit frames are unsigned,
+// 16-bit ones signed little-endian; stereo frames interleave left first. The driver
+// keeps the ring filled ahead of the card, and reads where the card is from the
+// channel's count.
 
-// Starts playback of `ringBytes` bytes at `ring` (whole frames): 8-bit unsigned or
-// 16-bit signed little-endian, mono or stereo interleaved left first, for the card
-// at `cardPort` (its base port: the card whose DMA request it serves).
-void DmaPlaybackStart(FarPtr ring, uint16_t ringBytes, uint32_t rate, bool sixteenBit, bool stereo,
-                      uint16_t cardPort);
-void DmaPlaybackStop();
-
-// Frames the card has taken from the ring since the start (the DMA position, in
-// frames, without the wrap). In virtual time it first takes what is due by now.
-uint64_t DmaPlaybackTakenFrames();
-// Frames heard by now.
-uint64_t DmaPlaybackHeardFrames();
+// `card` starts playing through `channel`.
+void DmaPlaybackStart(SoundCard card, uint8_t channel, uint32_t rate, bool sixteenBit, bool stereo);
+// Stops the card's playback (a card that is not playing: nothing).
+void DmaPlaybackStop(SoundCard card);
+// Host side: whichever card plays.
+void DmaPlaybackStopAll();

@@ -13,13 +13,16 @@ void Remember(Gf1Chip* chip) {
     std::memcpy(chip->Moments[slot].Voices, chip->Voices, sizeof chip->Voices);
 }
 
+// A loop needs its start before its end, however the registers were set.
+bool Loops(const Gf1Voice& v) { return v.Looping && v.LoopStart < v.End; }
+
 // The voice's byte after `frames` more output frames, whole bytes only.
 uint32_t AddressAfter(const Gf1Voice& v, uint32_t outputRate, uint64_t frames) {
     if (!v.Running) return v.Address;
     unsigned __int128 moved = (static_cast<unsigned __int128>(frames) * v.Rate + v.Fraction) / outputRate;
     unsigned __int128 address = v.Address + moved;
     if (address < v.End) return static_cast<uint32_t>(address);
-    if (!v.Looping) return v.End;
+    if (!Loops(v)) return v.End;
     return v.LoopStart + static_cast<uint32_t>((address - v.LoopStart) % (v.End - v.LoopStart));
 }
 
@@ -47,7 +50,7 @@ void MixVoice(Gf1Voice* v, uint32_t outputRate, const uint8_t* memory, int32_t* 
             ++v->Address;
         }
         if (v->Address < v->End) continue;
-        if (!v->Looping) {
+        if (!Loops(*v)) {
             v->Address = v->End;
             v->Running = false;
             return;
@@ -64,16 +67,11 @@ void Gf1Clear(Gf1Chip* chip, uint16_t activeVoices, uint32_t outputRate) {
     chip->OutputRate = outputRate;
 }
 
-void Gf1Start(Gf1Chip* chip, uint16_t voice, uint32_t address, uint16_t length, uint16_t loopStart,
-              uint16_t loopEnd, uint32_t rate) {
+void Gf1Start(Gf1Chip* chip, uint16_t voice) {
     Gf1Voice& v = chip->Voices[voice];
-    v.Looping = loopEnd > loopStart;
-    v.Start = v.Address = address;
-    v.LoopStart = address + loopStart;
-    v.End = address + (v.Looping ? loopEnd : length);
+    v.Start = v.Address;
     v.Fraction = 0;
-    v.Rate = rate;
-    v.Running = length > 0;
+    v.Running = v.Address < v.End;
     v.StartFrame = chip->Mixed;
 }
 
@@ -92,12 +90,12 @@ void Gf1Mix(Gf1Chip* chip, const uint8_t* memory, int16_t* stereoFrames, uint32_
     chip->Mixed += frames;
 }
 
-uint16_t Gf1PositionAt(const Gf1Chip* chip, uint16_t voice, uint64_t frame) {
+uint32_t Gf1AddressAt(const Gf1Chip* chip, uint16_t voice, uint64_t frame) {
     // The chip as it was at the newest moment kept at or before the frame (or now,
     // when nothing mixed since); older than all of them, the oldest.
     const Gf1Voice* v = &chip->Voices[voice];
     // Not yet heard: what is heard of this sound is its start, not the sound before.
-    if (frame < v->StartFrame) return 0;
+    if (frame < v->StartFrame) return v->Start;
     uint64_t since = frame > chip->Mixed ? frame - chip->Mixed : 0;
     if (frame < chip->Mixed) {
         for (int k = 0; k < chip->MomentsUsed; ++k) {
@@ -107,5 +105,5 @@ uint16_t Gf1PositionAt(const Gf1Chip* chip, uint16_t voice, uint64_t frame) {
             if (m.Frame <= frame) break;
         }
     }
-    return static_cast<uint16_t>(AddressAfter(*v, chip->OutputRate, since) - v->Start);
+    return AddressAfter(*v, chip->OutputRate, since);
 }

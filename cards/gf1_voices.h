@@ -5,9 +5,9 @@
 #include "cards/ultrasound_card.h"
 
 // One voice. Addresses are in the card's memory; a voice plays from Start, and
-// after End either stops there or goes on from LoopStart.
+// after End either stops there or goes on from LoopStart (when that lies before End).
 struct Gf1Voice {
-    uint32_t Start;
+    uint32_t Start;  // where its sound started
     uint32_t LoopStart;
     uint32_t End;       // one past the last byte played
     uint32_t Address;   // the byte playing
@@ -44,15 +44,13 @@ struct Gf1Chip {
 // Every voice stopped at the start, no frame mixed.
 void Gf1Clear(Gf1Chip* chip, uint16_t activeVoices, uint32_t outputRate);
 
-// Starts a voice on `length` bytes at `address`, looping from loopStart to loopEnd
-// (offsets in the sample) when loopEnd > loopStart.
-void Gf1Start(Gf1Chip* chip, uint16_t voice, uint32_t address, uint16_t length, uint16_t loopStart,
-              uint16_t loopEnd, uint32_t rate);
+// Starts a voice's sound at its Address, from the next frame mixed.
+void Gf1Start(Gf1Chip* chip, uint16_t voice);
 
 // Mixes `frames` stereo frames of every active voice from the card's memory, 16-bit,
 // clipped. The memory must hold 64 KB past any sample's start.
 void Gf1Mix(Gf1Chip* chip, const uint8_t* memory, int16_t* stereoFrames, uint32_t frames);
 
-// Byte offset in its sample that a voice plays at output frame `frame` (at most
-// Mixed): the sample's length once a one-shot ended, 0 before its sound started.
-uint16_t Gf1PositionAt(const Gf1Chip* chip, uint16_t voice, uint64_t frame);
+// The byte a voice plays at output frame `frame` (at most Mixed): its End once a
+// one-shot ended, its Start before its sound started.
+uint32_t Gf1AddressAt(const Gf1Chip* chip, uint16_t voice, uint64_t frame);

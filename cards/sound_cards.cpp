@@ -35,6 +35,14 @@ uint16_t SoundBlasterPort() {
     return InstalledSoundBlasterPort;
 }
 
+// The Sound Blaster's DMA channels as BLASTER gives them; its usual ones otherwise.
+void SoundBlasterDma(uint8_t* dma, uint8_t* highDma) {
+    BlasterSettings settings;
+    bool given = ParseBlaster(DosGetEnv("BLASTER"), &settings) && JumperPort(settings.Port);
+    *dma = given ? settings.Dma : InstalledSoundBlasterDma;
+    *highDma = given && settings.HighDma != 0 ? settings.HighDma : InstalledSoundBlasterHighDma;
+}
+
 // Where each card would be with the PC's environment as it stands.
 void PortsOfCards(uint16_t ports[SoundCardCount]) {
     ports[0] = UltraSoundPort();
@@ -48,15 +56,17 @@ struct PortSpan {
 };
 
 // The ports a card at `port` answers at, as its model puts itself on the bus.
-int SpansOf(SoundCard card, uint16_t port, PortSpan spans[2]) {
+constexpr int MostSpans = static_cast<int>(std::size(PasRegisters));
+
+int SpansOf(SoundCard card, uint16_t port, PortSpan spans[MostSpans]) {
     switch (card) {
     case SoundCard::UltraSound:
         spans[0] = {port, GusLowPortCount};
         spans[1] = {static_cast<uint16_t>(port + GusHighPorts), GusHighPortCount};
         return 2;
     case SoundCard::ProAudioSpectrum:
-        spans[0] = {PasRegister(port, PasInterruptControl), 1};
-        return 1;
+        for (int i = 0; i < MostSpans; ++i) spans[i] = {PasRegister(port, PasRegisters[i]), 1};
+        return MostSpans;
     case SoundCard::WindowsSoundSystem:
         spans[0] = {port, WssPortCount};
         return 1;
@@ -68,7 +78,7 @@ int SpansOf(SoundCard card, uint16_t port, PortSpan spans[2]) {
 }
 
 bool Overlap(SoundCard a, uint16_t aPort, SoundCard b, uint16_t bPort) {
-    PortSpan as[2], bs[2];
+    PortSpan as[MostSpans], bs[MostSpans];
     int an = SpansOf(a, aPort, as), bn = SpansOf(b, bPort, bs);
     for (int i = 0; i < an; ++i)
         for (int k = 0; k < bn; ++k)
@@ -101,9 +111,11 @@ void SoundCardsInstall(const bool installed[SoundCardCount]) {
     for (int i = 0; i < SoundCardCount; ++i)
         if (!installed[i]) Ports[i] = 0;
     UltraSoundInstall(Ports[0]);
-    ProAudioSpectrumInstall(Ports[1], InstalledProAudioSpectrumRevision);
-    WindowsSoundSystemInstall(Ports[2]);
-    SoundBlasterInstall(Ports[3], InstalledSoundBlasterDspMajor, InstalledSoundBlasterDspMinor);
+    ProAudioSpectrumInstall(Ports[1], InstalledProAudioSpectrumRevision, InstalledProAudioSpectrumDma);
+    WindowsSoundSystemInstall(Ports[2], InstalledWindowsSoundSystemDma);
+    uint8_t dma, highDma;
+    SoundBlasterDma(&dma, &highDma);
+    SoundBlasterInstall(Ports[3], InstalledSoundBlasterDspMajor, InstalledSoundBlasterDspMinor, dma, highDma);
 }
 
 bool SoundCardInstalled(SoundCard card) { return Installed[static_cast<int>(card)]; }

@@ -15,6 +15,10 @@ constexpr uint16_t InstalledWindowsSoundSystemPort = 0x530;
 constexpr uint16_t InstalledSoundBlasterPort = 0x220;
 constexpr uint8_t InstalledSoundBlasterDspMajor = 4;  // Sound Blaster 16
 constexpr uint8_t InstalledSoundBlasterDspMinor = 5;
+constexpr uint8_t InstalledSoundBlasterDma = 1;
+constexpr uint8_t InstalledSoundBlasterHighDma = 5;
+constexpr uint8_t InstalledProAudioSpectrumDma = 5;
+constexpr uint8_t InstalledWindowsSoundSystemDma = 3;
 
 // What the PC's own environment says of its UltraSound and Sound Blaster when the
 // host's does not.

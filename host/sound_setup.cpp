@@ -58,7 +58,7 @@ bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool h
                  HexPort(clash.SecondPort) + " would answer at the same ports";
         return false;
     }
-    DmaPlaybackStop();
+    DmaPlaybackStopAll();
     AudioOutputShutdown();
     std::string reason;
     if (wavPath && *wavPath && !WavOpen(wavPath, &reason)) {
@@ -75,6 +75,6 @@ bool SoundCardsConfigure(const char* installedCards, const char* wavPath, bool h
 }
 
 void SoundCardsShutdown() {
-    DmaPlaybackStop();
+    DmaPlaybackStopAll();
     AudioOutputShutdown();
 }

@@ -70,6 +70,17 @@ uint16_t DosLargestFree() {
     return static_cast<uint16_t>(largest > 0xFFFF ? 0xFFFF : largest);
 }
 
+const uint8_t* DosMemoryAt(uint32_t linear) {
+    constexpr uint32_t PoolStart = static_cast<uint32_t>(PoolFirstSegment) * 16;
+    if (linear >= VideoSegment * 16u && linear < VideoSegment * 16u + sizeof VideoMemory)
+        return &VideoMemory[linear - VideoSegment * 16u];
+    if (linear >= TextSegment * 16u && linear < TextSegment * 16u + sizeof TextMemory)
+        return &TextMemory[linear - TextSegment * 16u];
+    if (linear >= PoolStart && Pool.size() > 65536 && linear - PoolStart < Pool.size() - 65536)
+        return &Pool[linear - PoolStart];
+    return nullptr;
+}
+
 FarPtr DosSegment(uint16_t segment) {
     if (segment == VideoSegment) return {VideoMemory, 0};
     if (segment == TextSegment) return {TextMemory, 0};

@@ -20,5 +20,9 @@ FarPtr DosSegment(uint16_t segment);
 constexpr uint16_t VideoSegment = 0xA000;
 constexpr uint16_t TextSegment = 0xB800;
 
+// The byte at a physical address (segment x 16 + offset), as a DMA controller reads
+// memory: nullptr where nothing is mapped.
+const uint8_t* DosMemoryAt(uint32_t linear);
+
 // Host side: sets the pool size in KB (from the host settings) and empties it.
 void DosMemoryReset(uint32_t kilobytes);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <vector>
+#include "pc/dma_controller.h"
 #include "pc/keyboard.h"
 #include "pc/vga_internal.h"
 
@@ -44,5 +45,6 @@ void PortsReset() {
     Handlers.clear();
     KeyboardInstallPort();
     VgaInstallPorts();
+    DmaControllerInstall();
     BoardHandlers = Handlers.size();
 }

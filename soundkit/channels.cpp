@@ -31,6 +31,16 @@ KitChannel* ChannelFind(ChannelTable* table, uint16_t channel) {
     return channel < table->Count ? &table->Items[channel] : nullptr;
 }
 
+void ChannelSetVolume(KitChannel* channel, uint8_t volume) { channel->Volume = volume > 64 ? 64 : volume; }
+
+void ChannelSetPanning(KitChannel* channel, int16_t panning) {
+    channel->Panning = static_cast<int8_t>(panning < -64 ? -64 : panning > 64 ? 64 : panning);
+}
+
+uint8_t ChannelHeardVolume(const KitChannel* channel) {
+    return static_cast<uint8_t>(channel->Volume * channel->InstrumentVolume / 64);
+}
+
 uint16_t ChannelSetInstrument(ChannelTable* table, InstrumentTable* instruments, uint16_t channel,
                               uint16_t handle) {
     KitChannel* c = ChannelFind(table, channel);

@@ -11,6 +11,7 @@ struct KitChannel {
     int8_t Panning;       // -64..64
     uint8_t InstrumentVolume;  // of the sound started last
     uint8_t CardVoice;    // a card's voice that plays the channel
+    uint32_t CardAddress;  // where the sound started last lies in a card's memory
     Resampler Sound;      // a software-mixed channel's sound
 };
 
@@ -28,6 +29,12 @@ uint16_t ChannelsOpen(ChannelTable* table, uint16_t count);
 void ChannelsClose(ChannelTable* table);
 // The channel, or nullptr when it is not below the number open.
 KitChannel* ChannelFind(ChannelTable* table, uint16_t channel);
+// A channel's volume (0..64, higher is full) and panning (-64..64, beyond is the
+// side), and what it sounds at: its volume scaled by its sound's own.
+void ChannelSetVolume(KitChannel* channel, uint8_t volume);
+void ChannelSetPanning(KitChannel* channel, int16_t panning);
+uint8_t ChannelHeardVolume(const KitChannel* channel);
+
 // Sets the instrument a channel's next start plays: 0, ErrorInvalidChannel, or
 // ErrorInvalidInstrument for a handle never issued.
 uint16_t ChannelSetInstrument(ChannelTable* table, InstrumentTable* instruments, uint16_t channel,

@@ -1,7 +1,6 @@
 // The DMA cards' shared operations: the ring, mixing ahead of the card, channels and detection.
 #include "soundkit/dma_device.h"
 
-#include "cards/dma_playback.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/interrupts_off.h"
 #include "soundkit/memory.h"
@@ -20,9 +19,22 @@ uint64_t LeadFrames(const DmaDevice* d) {
     return lead > most ? most : lead;
 }
 
+// Frames the card has taken from the ring, and of those the frames heard.
+uint64_t TakenFrames(DmaDevice* d) {
+    return DmaRingBytesTaken(&d->Ring) / MixerFrameBytes(d->Mixer.Stereo, d->Mixer.SixteenBit);
+}
+
+uint64_t HeardFrames(DmaDevice* d) {
+    const uint8_t frameBytes = MixerFrameBytes(d->Mixer.Stereo, d->Mixer.SixteenBit);
+    const uint64_t taken = DmaRingBytesTaken(&d->Ring) / frameBytes,
+                   unheard = DmaRingBytesUnheard(&d->Ring) / frameBytes;
+    return taken > unheard ? taken - unheard : 0;
+}
+
 void CloseDevice(DmaDevice* d) {
     if (!d->Initialised) return;
-    DmaPlaybackStop();
+    d->Card.Stop(d->Record->Port, d->Record->CardType, d->Mixer.SixteenBit);
+    DmaRingStop(&d->Ring);
     ChannelsClose(&d->Channels);
     InstrumentsClear(&d->Instruments);
     KitFree(d->RingBlock);
@@ -33,20 +45,18 @@ void CloseDevice(DmaDevice* d) {
 // A change lands on the next frame to mix, but never on one the card took already
 // (when polls came late).
 uint64_t ChangeFrame(DmaDevice* d) {
-    if (d->Initialised) MixerSkipTo(&d->Mixer, &d->Channels, DmaPlaybackTakenFrames());
+    if (d->Initialised) MixerSkipTo(&d->Mixer, &d->Channels, TakenFrames(d));
     return d->Mixer.Mixed;
 }
 
 // Fills the ring from the card's DMA position to the lead ahead of it.
 void MixAhead(DmaDevice* d) {
-    uint64_t taken = DmaPlaybackTakenFrames();
+    uint64_t taken = TakenFrames(d);
     MixerSkipTo(&d->Mixer, &d->Channels, taken);
     MixerRun(&d->Mixer, &d->Channels, taken + LeadFrames(d));
 }
 
-void UpdateVolume(KitChannel* c) {
-    c->Sound.Volume = static_cast<uint8_t>(c->Volume * c->InstrumentVolume / 64);
-}
+void UpdateVolume(KitChannel* c) { c->Sound.Volume = ChannelHeardVolume(c); }
 
 }  // namespace
 
@@ -66,14 +76,24 @@ uint16_t DmaInit(DmaDevice* d, uint16_t mixRate, uint16_t outputMode) {
     uint16_t mode = DmaChooseMode(outputMode, d->Card.ModesOf(d->Record->CardType));
     bool stereo = mode & OutputStereo, sixteen = mode & Output16Bit;
     if (uint16_t code = KitAllocate(DmaRingBytes, &d->RingBlock)) return code;
+    const uint8_t channel = d->Card.ChannelOf(d->Record, sixteen);
+    if (DmaRingCrossesPage(channel, KitPhysicalAddress(d->RingBlock), DmaRingBytes)) {
+        // The controller's address wraps inside its page: the next block lies past it.
+        void* next;
+        uint16_t code = KitAllocate(DmaRingBytes, &next);
+        KitFree(d->RingBlock);
+        d->RingBlock = code ? nullptr : next;
+        if (code) return code;
+    }
     d->Rate = d->Card.RateOf(mixRate, d->Record->CardType, stereo, sixteen);
     uint8_t frameBytes = MixerFrameBytes(stereo, sixteen);
     d->Mixer = SoftwareMixer{FarPtr{static_cast<uint8_t*>(d->RingBlock), 0},
                              static_cast<uint16_t>(DmaRingBytes / frameBytes), stereo, sixteen, 0};
     MixerSilence(&d->Mixer);
     d->Initialised = true;
-    DmaPlaybackStart(d->Mixer.Ring, static_cast<uint16_t>(d->Mixer.RingFrames * frameBytes), d->Rate, sixteen,
-                     stereo, d->Record->Port);
+    DmaRingStart(&d->Ring, channel, KitPhysicalAddress(d->RingBlock),
+                 static_cast<uint16_t>(d->Mixer.RingFrames * frameBytes));
+    d->Card.Start(d->Record->Port, d->Record->CardType, d->Rate, stereo, sixteen);
     return 0;
 }
 
@@ -129,7 +149,7 @@ uint16_t DmaSetVolume(DmaDevice* d, uint16_t channel, uint8_t volume) {
     InterruptsOff guard;
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
-    c->Volume = volume > 64 ? 64 : volume;
+    ChannelSetVolume(c, volume);
     UpdateVolume(c);
     return 0;
 }
@@ -144,7 +164,7 @@ uint16_t DmaGetPosition(DmaDevice* d, uint16_t channel, uint16_t* position) {
     *position = 0;
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
-    *position = ResamplerPositionAt(&c->Sound, d->Initialised ? DmaPlaybackHeardFrames() : d->Mixer.Mixed);
+    *position = ResamplerPositionAt(&c->Sound, d->Initialised ? HeardFrames(d) : d->Mixer.Mixed);
     return 0;
 }
 
@@ -152,7 +172,8 @@ uint16_t DmaSetPanning(DmaDevice* d, uint16_t channel, int16_t panning) {
     InterruptsOff guard;
     KitChannel* c = ChannelFind(&d->Channels, channel);
     if (!c) return ErrorInvalidChannel;
-    c->Panning = c->Sound.Panning = static_cast<int8_t>(panning < -64 ? -64 : panning > 64 ? 64 : panning);
+    ChannelSetPanning(c, panning);
+    c->Sound.Panning = c->Panning;
     return 0;
 }
 

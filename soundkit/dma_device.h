@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "soundkit/channels.h"
+#include "soundkit/dma_ring.h"
 #include "soundkit/instruments.h"
 #include "soundkit/software_mixer.h"
 #include "soundkit/sound_device.h"
@@ -16,6 +17,12 @@ struct DmaCard {
     uint16_t (*ModesOf)(uint16_t cardType);
     // The rate the card really plays when asked for `rate`.
     uint32_t (*RateOf)(uint32_t rate, uint16_t cardType, bool stereo, bool sixteenBit);
+    // The DMA channel the card plays through.
+    uint8_t (*ChannelOf)(const SoundDevice* record, bool sixteenBit);
+    // Starts the card at `port` playing the ring through its channel at `rate` (one
+    // RateOf gave), and stops it.
+    void (*Start)(uint16_t port, uint16_t cardType, uint32_t rate, bool stereo, bool sixteenBit);
+    void (*Stop)(uint16_t port, uint16_t cardType, bool sixteenBit);
 };
 
 // The device's state, guarded against the timer handler's polls with interrupts off.
@@ -25,6 +32,7 @@ struct DmaDevice {
     bool Initialised = false;
     uint32_t Rate = 0;  // the rate the card plays
     void* RingBlock = nullptr;
+    DmaRing Ring{};
     SoftwareMixer Mixer{};
     ChannelTable Channels{};
     InstrumentTable Instruments{};

@@ -29,6 +29,11 @@ uint16_t KitAllocate(uint32_t bytes, void** block) {
     return 0;
 }
 
+uint32_t KitPhysicalAddress(const void* block) {
+    const uint8_t* base = static_cast<const uint8_t*>(block) - 16;
+    return (static_cast<uint32_t>(base[0] | base[1] << 8) + 1) * 16;
+}
+
 uint16_t KitFree(void* block) {
     if (!block) return ErrorInvalidMemoryBlock;
     uint8_t* base = static_cast<uint8_t*>(block) - 16;

@@ -12,7 +12,11 @@ TEST(Gf1Voices, APositionFarBehindTheMixIsWhereTheVoiceWasThen) {
     static Gf1Chip chip;
     std::vector<uint8_t> memory(1 << 20, 0);
     Gf1Clear(&chip, 14, 44100);
-    Gf1Start(&chip, 0, 0, 60000, 0, 60000, 11025);  // a quarter of a byte a frame
+    Gf1Voice& v = chip.Voices[0];
+    v.End = 60000;
+    v.Looping = true;
+    v.Rate = 11025;  // a quarter of a byte a frame
+    Gf1Start(&chip, 0);
     constexpr uint32_t Pull = 220;
     std::vector<int16_t> frames(2 * Pull);
     for (int i = 0; i < 60; ++i) Gf1Mix(&chip, memory.data(), frames.data(), Pull);
@@ -23,7 +27,7 @@ TEST(Gf1Voices, APositionFarBehindTheMixIsWhereTheVoiceWasThen) {
     } cases[] = {{60 * Pull, 3300}, {59 * Pull + 4, 3246}, {10 * Pull + 100, 575}, {8 * Pull, 440}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Frame);
-        EXPECT_EQ(Gf1PositionAt(&chip, 0, c.Frame), c.Position);
+        EXPECT_EQ(Gf1AddressAt(&chip, 0, c.Frame), c.Position);
     }
 }
 
