@@ -13,7 +13,7 @@
 namespace {
 
 constexpr const char* FullNames[] = {"UltraSound", "Pro Audio Spectrum", "Windows Sound System", "Sound Blaster"};
-bool Installed[SoundCardCount] = {true, true, true, true};
+bool Installed[SoundCardCount] = {};
 uint16_t Ports[SoundCardCount] = {};  // where each installed card is
 static_assert(std::size(FullNames) == SoundCardCount);
 SoundCard InUse = SoundCard::UltraSound;
@@ -43,12 +43,14 @@ void SoundBlasterDma(uint8_t* dma, uint8_t* highDma) {
     *highDma = given && settings.HighDma != 0 ? settings.HighDma : InstalledSoundBlasterHighDma;
 }
 
+int Slot(SoundCard card) { return static_cast<int>(card); }
+
 // Where each card would be with the PC's environment as it stands.
 void PortsOfCards(uint16_t ports[SoundCardCount]) {
-    ports[0] = UltraSoundPort();
-    ports[1] = InstalledProAudioSpectrumPort;
-    ports[2] = InstalledWindowsSoundSystemPort;
-    ports[3] = SoundBlasterPort();
+    ports[Slot(SoundCard::UltraSound)] = UltraSoundPort();
+    ports[Slot(SoundCard::ProAudioSpectrum)] = InstalledProAudioSpectrumPort;
+    ports[Slot(SoundCard::WindowsSoundSystem)] = InstalledWindowsSoundSystemPort;
+    ports[Slot(SoundCard::SoundBlaster)] = SoundBlasterPort();
 }
 
 struct PortSpan {
@@ -104,21 +106,23 @@ bool SoundCardsClash(const bool installed[SoundCardCount], SoundCardClash* clash
 void SoundCardsInstall(const bool installed[SoundCardCount]) {
     for (int i = 0; i < SoundCardCount; ++i) Installed[i] = installed[i];
     AnyInUse = false;
-    DosSetOwnEnv("ULTRASND", installed[0] ? TypicalUltraSnd : nullptr);
-    DosSetOwnEnv("BLASTER", installed[3] ? TypicalBlaster : nullptr);
+    DosSetOwnEnv("ULTRASND", installed[Slot(SoundCard::UltraSound)] ? TypicalUltraSnd : nullptr);
+    DosSetOwnEnv("BLASTER", installed[Slot(SoundCard::SoundBlaster)] ? TypicalBlaster : nullptr);
     RemovePortHandlers();
     PortsOfCards(Ports);
     for (int i = 0; i < SoundCardCount; ++i)
         if (!installed[i]) Ports[i] = 0;
-    UltraSoundInstall(Ports[0]);
-    ProAudioSpectrumInstall(Ports[1], InstalledProAudioSpectrumRevision, InstalledProAudioSpectrumDma);
-    WindowsSoundSystemInstall(Ports[2], InstalledWindowsSoundSystemDma);
+    UltraSoundInstall(Ports[Slot(SoundCard::UltraSound)]);
+    ProAudioSpectrumInstall(Ports[Slot(SoundCard::ProAudioSpectrum)], InstalledProAudioSpectrumRevision,
+                            InstalledProAudioSpectrumDma);
+    WindowsSoundSystemInstall(Ports[Slot(SoundCard::WindowsSoundSystem)], InstalledWindowsSoundSystemDma);
     uint8_t dma, highDma;
     SoundBlasterDma(&dma, &highDma);
-    SoundBlasterInstall(Ports[3], InstalledSoundBlasterDspMajor, InstalledSoundBlasterDspMinor, dma, highDma);
+    SoundBlasterInstall(Ports[Slot(SoundCard::SoundBlaster)], InstalledSoundBlasterDspMajor,
+                        InstalledSoundBlasterDspMinor, dma, highDma);
 }
 
-bool SoundCardInstalled(SoundCard card) { return Installed[static_cast<int>(card)]; }
+bool SoundCardInstalled(SoundCard card) { return Installed[Slot(card)]; }
 
 bool SoundCardInUse(SoundCard* card) {
     if (!AnyInUse) return false;
@@ -126,7 +130,7 @@ bool SoundCardInUse(SoundCard* card) {
     return true;
 }
 
-const char* SoundCardName(SoundCard card) { return FullNames[static_cast<int>(card)]; }
+const char* SoundCardName(SoundCard card) { return FullNames[Slot(card)]; }
 
 void SoundCardStartsPlaying(SoundCard card) {
     InUse = card;

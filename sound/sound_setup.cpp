@@ -2,6 +2,7 @@
 #include "sound/sound_setup.h"
 
 #include <cstddef>
+#include <iterator>
 
 #include "pc/trace.h"
 #include "sound/setup_screen.h"
@@ -10,12 +11,9 @@
 #include "sound/sound_progress.h"
 #include "soundkit/device_list.h"
 #include "soundkit/memory.h"
+#include "soundkit/sound_device.h"
 
 namespace {
-
-// Setup flags of a device record: which settings a user may choose.
-constexpr uint16_t SetsPort = 1, SetsIrq = 2, SetsDma = 4, SetsMixRate = 8, SetsOutputMode = 16;
-constexpr uint16_t ModeMono = 1;
 
 int16_t DetectedDevice = -1;
 int16_t ChosenDevice = -1;
@@ -188,13 +186,15 @@ bool AskMixRate() {
 
 bool AskOutputMode() {
     static const char* const Texts[] = {"8-bit mono", "8-bit stereo", "16-bit mono", "16-bit stereo"};
-    static const uint16_t Values[] = {5, 6, 9, 10};
-    const char* texts[4];
-    uint16_t values[4];
+    static const uint16_t Values[] = {Output8Bit | OutputMono, Output8Bit | OutputStereo, Output16Bit | OutputMono,
+                                      Output16Bit | OutputStereo};
+    static_assert(std::size(Texts) == std::size(Values));
+    const char* texts[std::size(Texts)];
+    uint16_t values[std::size(Values)];
     int16_t count = 0, highlight = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < std::size(Values); ++i) {
         if ((Values[i] & Chosen->OutputModes) != Values[i]) continue;
-        if (Values[i] & ModeMono) highlight = count;
+        if (Values[i] & OutputMono) highlight = count;
         texts[count] = Texts[i];
         values[count++] = Values[i];
     }
@@ -211,11 +211,11 @@ int16_t AskQuestions() {
         uint16_t Flag;
         bool (*Ask)();
     };
-    static const Question Questions[] = {{SetsPort, AskPort},
-                                         {SetsIrq, AskIrq},
-                                         {SetsDma, AskDma},
-                                         {SetsMixRate, AskMixRate},
-                                         {SetsOutputMode, AskOutputMode}};
+    static const Question Questions[] = {{SetupPort, AskPort},
+                                         {SetupIrq, AskIrq},
+                                         {SetupDma, AskDma},
+                                         {SetupMixRate, AskMixRate},
+                                         {SetupOutputMode, AskOutputMode}};
     for (const Question& q : Questions)
         if ((Chosen->SetupFlags & q.Flag) && !q.Ask()) return 0;
     return 1;

@@ -14,8 +14,8 @@ uint16_t ChannelsOpen(ChannelTable* table, uint16_t count) {
     // The kit's memory comes zeroed: no instrument, every sound silent.
     for (uint16_t i = 0; i < count; ++i) {
         KitChannel& c = table->Items[i];
-        c.Volume = 64;
-        c.InstrumentVolume = 64;
+        c.Volume = KitFullVolume;
+        c.InstrumentVolume = KitFullVolume;
         c.CardVoice = static_cast<uint8_t>(i);
     }
     return 0;
@@ -31,14 +31,12 @@ KitChannel* ChannelFind(ChannelTable* table, uint16_t channel) {
     return channel < table->Count ? &table->Items[channel] : nullptr;
 }
 
-void ChannelSetVolume(KitChannel* channel, uint8_t volume) { channel->Volume = volume > 64 ? 64 : volume; }
+void ChannelSetVolume(KitChannel* channel, uint8_t volume) { channel->Volume = KitClampVolume(volume); }
 
-void ChannelSetPanning(KitChannel* channel, int16_t panning) {
-    channel->Panning = static_cast<int8_t>(panning < -64 ? -64 : panning > 64 ? 64 : panning);
-}
+void ChannelSetPanning(KitChannel* channel, int16_t panning) { channel->Panning = KitClampPanning(panning); }
 
 uint8_t ChannelHeardVolume(const KitChannel* channel) {
-    return static_cast<uint8_t>(channel->Volume * channel->InstrumentVolume / 64);
+    return KitHeardVolume(channel->Volume, channel->InstrumentVolume);
 }
 
 uint16_t ChannelSetInstrument(ChannelTable* table, InstrumentTable* instruments, uint16_t channel,

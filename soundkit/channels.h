@@ -1,8 +1,9 @@
 // A device's open channels in the kit's memory, and the checks on a channel and its instrument.
 #pragma once
 #include <cstdint>
-#include "soundkit/resampler.h"
+#include "soundkit/channel_levels.h"
 #include "soundkit/instruments.h"
+#include "soundkit/resampler.h"
 
 // A device's open channels, in the kit's memory.
 struct KitChannel {
@@ -29,8 +30,8 @@ uint16_t ChannelsOpen(ChannelTable* table, uint16_t count);
 void ChannelsClose(ChannelTable* table);
 // The channel, or nullptr when it is not below the number open.
 KitChannel* ChannelFind(ChannelTable* table, uint16_t channel);
-// A channel's volume (0..64, higher is full) and panning (-64..64, beyond is the
-// side), and what it sounds at: its volume scaled by its sound's own.
+// A channel's volume and panning as the kit's limits keep them (channel_levels.h),
+// and what it sounds at: its volume scaled by its sound's own.
 void ChannelSetVolume(KitChannel* channel, uint8_t volume);
 void ChannelSetPanning(KitChannel* channel, int16_t panning);
 uint8_t ChannelHeardVolume(const KitChannel* channel);

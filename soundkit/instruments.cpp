@@ -2,6 +2,7 @@
 #include "soundkit/instruments.h"
 
 #include <cstring>
+#include "soundkit/channel_levels.h"
 #include "soundkit/error_codes.h"
 #include "soundkit/memory.h"
 
@@ -12,8 +13,9 @@ uint16_t InstrumentAdd(InstrumentTable* table, FarPtr sample, uint16_t sampleTyp
     if (sampleType != KitSample8Bit || length == 0) return ErrorInvalidArguments;
     if (loop && (loopEnd > length || loopStart >= loopEnd)) return ErrorInvalidArguments;
     if (table->Count >= KitMaxInstruments) return ErrorOutOfInstrumentHandles;
-    KitInstrument item{sample, nullptr, length, loop ? loopStart : uint16_t{0}, loop ? loopEnd : uint16_t{0},
-                       static_cast<uint8_t>(volume > 64 ? 64 : volume), 0};
+    KitInstrument item{
+        sample, nullptr, length, loop ? loopStart : uint16_t{0}, loop ? loopEnd : uint16_t{0}, KitClampVolume(volume),
+        0};
     if (copy) {
         if (uint16_t code = KitAllocate(length, &item.Copy)) return code;
         auto* bytes = static_cast<uint8_t*>(item.Copy);

@@ -2,6 +2,7 @@
 #include "soundkit/resampler.h"
 
 #include <cstring>
+#include "soundkit/channel_levels.h"
 
 namespace {
 
@@ -81,13 +82,7 @@ void ResamplerMix(Resampler* v, int32_t* mix, uint32_t frames, bool stereo) {
         return;
     }
     int32_t left, right;
-    if (stereo) {
-        int32_t pan = v->Panning;
-        left = v->Volume * (pan > 0 ? 64 - pan : 64);
-        right = v->Volume * (pan < 0 ? 64 + pan : 64);
-    } else {
-        left = right = v->Volume * 64;
-    }
+    KitPanGains(v->Volume, stereo ? v->Panning : int8_t{0}, &left, &right);
     const bool loops = Loops(v->LoopStart, v->LoopEnd);
     const uint32_t end = loops ? v->LoopEnd : v->Length;
     const uint32_t lap = static_cast<uint32_t>(v->LoopEnd - v->LoopStart);

@@ -99,7 +99,7 @@ void SetVoiceVolume(uint8_t voice, uint8_t volume) {
 
 void SetVoicePan(uint8_t voice, int8_t panning) {
     SelectVoice(voice);
-    WriteHigh(RegPan, static_cast<uint8_t>(panning + 64));
+    WriteHigh(RegPan, static_cast<uint8_t>(panning + KitPanningSide));
 }
 
 // The bytes a second a voice plays: this GF1's frequency control holds up to 65535.
