@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* FullNames[] = {"UltraSound", "Pro Audio Spectrum", "Windows Sound System", "Sound Blaster"};
 bool Installed[SoundCardCount] = {};
-uint16_t Ports[SoundCardCount] = {};  // where each installed card is
 static_assert(std::size(FullNames) == SoundCardCount);
 SoundCard InUse = SoundCard::UltraSound;
 bool AnyInUse = false;
@@ -109,16 +108,17 @@ void SoundCardsInstall(const bool installed[SoundCardCount]) {
     DosSetOwnEnv("ULTRASND", installed[Slot(SoundCard::UltraSound)] ? TypicalUltraSnd : nullptr);
     DosSetOwnEnv("BLASTER", installed[Slot(SoundCard::SoundBlaster)] ? TypicalBlaster : nullptr);
     RemovePortHandlers();
-    PortsOfCards(Ports);
+    uint16_t ports[SoundCardCount];
+    PortsOfCards(ports);
     for (int i = 0; i < SoundCardCount; ++i)
-        if (!installed[i]) Ports[i] = 0;
-    UltraSoundInstall(Ports[Slot(SoundCard::UltraSound)]);
-    ProAudioSpectrumInstall(Ports[Slot(SoundCard::ProAudioSpectrum)], InstalledProAudioSpectrumRevision,
+        if (!installed[i]) ports[i] = 0;
+    UltraSoundInstall(ports[Slot(SoundCard::UltraSound)]);
+    ProAudioSpectrumInstall(ports[Slot(SoundCard::ProAudioSpectrum)], InstalledProAudioSpectrumRevision,
                             InstalledProAudioSpectrumDma);
-    WindowsSoundSystemInstall(Ports[Slot(SoundCard::WindowsSoundSystem)], InstalledWindowsSoundSystemDma);
+    WindowsSoundSystemInstall(ports[Slot(SoundCard::WindowsSoundSystem)], InstalledWindowsSoundSystemDma);
     uint8_t dma, highDma;
     SoundBlasterDma(&dma, &highDma);
-    SoundBlasterInstall(Ports[Slot(SoundCard::SoundBlaster)], InstalledSoundBlasterDspMajor,
+    SoundBlasterInstall(ports[Slot(SoundCard::SoundBlaster)], InstalledSoundBlasterDspMajor,
                         InstalledSoundBlasterDspMinor, dma, highDma);
 }
 
@@ -135,14 +135,4 @@ const char* SoundCardName(SoundCard card) { return FullNames[Slot(card)]; }
 void SoundCardStartsPlaying(SoundCard card) {
     InUse = card;
     AnyInUse = true;
-}
-
-bool SoundCardAtPort(uint16_t port, SoundCard* card) {
-    for (int i = 0; i < SoundCardCount; ++i) {
-        if (Installed[i] && port != 0 && Ports[i] == port) {
-            *card = static_cast<SoundCard>(i);
-            return true;
-        }
-    }
-    return false;
 }

@@ -39,8 +39,6 @@ bool SoundCardInUse(SoundCard* card);
 const char* SoundCardName(SoundCard card);
 // Card side: a card's model says so when it starts feeding the host's output.
 void SoundCardStartsPlaying(SoundCard card);
-// The installed card whose base port is `port`: false when none is.
-bool SoundCardAtPort(uint16_t port, SoundCard* card);
 
 // Two of the cards marked in `installed` that the PC's environment (ULTRASND,
 // BLASTER) would put on ports one shares with the other, with where each would be:
