@@ -4,7 +4,7 @@
 
 // A value that does not read as a whole (nullptr, a missing field, a stray
 // character, a number out of range) gives false: that card is then not found. The
-// PC puts its cards where the host's values say; drivers read them to find them.
+// PC puts its cards where the host's values say; a driver reads them itself.
 
 // ULTRASND=240,3,3,5,5: port (hexadecimal), play DMA, record DMA, GF1 IRQ, MIDI IRQ.
 struct UltraSndSettings {

@@ -27,7 +27,7 @@ void Say(uint8_t a) {
     NextAnswer = 0;
 }
 
-// The channel of the lowest bit of `bits` set among `channels`, or `otherwise`.
+// The channel of the lowest bit set in `bits`, or `otherwise` when none is.
 uint8_t ChannelOf(uint8_t bits, uint8_t otherwise) {
     for (uint8_t channel = 0; channel < 8; ++channel)
         if (bits >> channel & 1) return channel;
@@ -65,8 +65,8 @@ void Run() {
                          (Bytes[0] & SbModeStereo) != 0);
         break;
     }
-    case 0xD0:
-    case 0xD5:
+    case SbCommandPause8:
+    case SbCommandPause16:
     case SbCommandStop16:
     case SbCommandStop8:
         DmaPlaybackStop(SoundCard::SoundBlaster);

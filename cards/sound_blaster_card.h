@@ -13,10 +13,10 @@
 // block size (two bytes); 1Ch 8-bit auto-initialised output at the time constant
 // (stereo when mixer register 0Eh has bit 1 set); B6h / C6h 16-bit / 8-bit
 // auto-initialised output at the output rate, followed by a mode (bit 5 stereo,
-// bit 4 signed) and the block's samples less one (two bytes, low first); D0h, D5h,
-// D9h, DAh stop the output. Mixer register 81h chooses the DMA channels: bits 0, 1,
-// 3 for the 8-bit channel, 5, 6, 7 for the 16-bit one (none: 16-bit goes on the
-// 8-bit channel). Sound goes out by DMA playback (dma_playback.h).
+// bit 4 signed; this DSP plays 16-bit signed and 8-bit unsigned) and the block's
+// samples less one (two bytes, low first); D0h, D5h, D9h, DAh stop the output. Mixer register 81h chooses the DMA
+// channels: bits 0, 1, 3 for the 8-bit channel, 5, 6, 7 for the 16-bit one (none: 16-bit goes on the 8-bit channel).
+// Sound goes out by DMA playback (dma_playback.h).
 constexpr uint16_t SbPortCount = 0x10;
 constexpr uint16_t SbMixerIndex = 0x4;
 constexpr uint16_t SbMixerData = 0x5;
@@ -32,10 +32,11 @@ constexpr uint8_t SbCommandBlockSize = 0x48;
 constexpr uint8_t SbCommandAutoOutput8 = 0x1C;
 constexpr uint8_t SbCommandOutput16 = 0xB6;
 constexpr uint8_t SbCommandOutput8 = 0xC6;
+constexpr uint8_t SbCommandPause8 = 0xD0;
+constexpr uint8_t SbCommandPause16 = 0xD5;
 constexpr uint8_t SbCommandStop8 = 0xDA;
 constexpr uint8_t SbCommandStop16 = 0xD9;
 constexpr uint8_t SbModeStereo = 0x20;
-constexpr uint8_t SbModeSigned = 0x10;
 constexpr uint8_t SbMixerOutput = 0x0E;
 constexpr uint8_t SbMixerStereo = 0x02;
 constexpr uint8_t SbMixerDma = 0x81;

@@ -10,7 +10,8 @@
 // 1: 16.9344 MHz), bits 1-3 its divider (3072, 1536, 896, 768, 448, 384, 512, 2560),
 // bit 4 stereo, bit 6 16-bit signed (clear: 8-bit unsigned). Index 9 is the
 // interface configuration: bit 0 enables playback. Indexes 14 and 15 hold the
-// block's samples less one, high byte and low. Sound goes out by DMA playback
+// block's samples less one (for its interrupt, which this card does not raise).
+// Sound goes out by DMA playback
 // (dma_playback.h) on the card's DMA channel.
 constexpr uint16_t WssPortCount = 8;
 constexpr uint16_t WssVersion = 3;
@@ -22,8 +23,6 @@ constexpr uint8_t WssCodecIdValue = 0x0A;
 constexpr uint8_t WssModeChange = 0x40;
 constexpr uint8_t WssCodecFormat = 8;
 constexpr uint8_t WssCodecInterface = 9;
-constexpr uint8_t WssCodecCountHigh = 14;
-constexpr uint8_t WssCodecCountLow = 15;
 constexpr uint8_t WssFormatStereo = 0x10;
 constexpr uint8_t WssFormat16Bit = 0x40;
 constexpr uint8_t WssPlaybackEnable = 0x01;

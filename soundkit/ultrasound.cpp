@@ -91,7 +91,6 @@ void StopVoice(uint8_t voice) {
     WriteHigh(RegVoiceControl, VoiceStopped | VoiceStop);
 }
 
-// The voice's volume and pan at once.
 void SetVoiceVolume(uint8_t voice, uint8_t volume) {
     SelectVoice(voice);
     WriteWord(RegVolume, static_cast<uint16_t>(volume << 8));
