@@ -26,6 +26,7 @@ protected:
         std::string error;
         ASSERT_TRUE(Display.Start(&error)) << error;
     }
+    void TearDown() override { std::filesystem::remove(Trace); }
 
     ProgramSettings Settings() const {
         return {{"DISPLAY", Display.Name()},
@@ -44,33 +45,45 @@ protected:
     // The program's trace of a run in the window closed once its trace holds `line`,
     // and its exit code.
     std::vector<std::string> TraceOfRunClosedOnce(const std::string& line, int* code) {
-        std::filesystem::path trace =
-            std::filesystem::temp_directory_path() / ("retrace-window-" + std::to_string(getpid()) + ".txt");
-        ProgramSettings settings = Settings();
-        settings["RETRACE_TRACE"] = trace.string();
-        RunningProgram intro(GetParam(), {}, settings);
+        RunningProgram intro(GetParam(), {}, TracedSettings());
         Window window = ProgramWindow();
-        EXPECT_TRUE(WaitUntil(20, [&] { return Holds(trace, line); })) << "no '" << line << "' in the trace";
+        EXPECT_TRUE(WaitUntilTraced(line));
         if (window) RequestClose(Display.Connection(), window);
         *code = intro.Finish(10).ExitCode;
-        return TakeTraceFile(trace.string());
+        return TakeTraceFile(Trace.string());
     }
 
-    // Whether the trace written so far holds this line.
-    static bool Holds(const std::filesystem::path& trace, const std::string& line) {
-        std::ifstream in(trace);
-        for (std::string l; std::getline(in, l);)
-            if (l == line) return true;
-        return false;
+    ProgramSettings TracedSettings() const {
+        ProgramSettings settings = Settings();
+        settings["RETRACE_TRACE"] = Trace.string();
+        return settings;
     }
+
+    // Waits until the trace written so far holds this line.
+    bool WaitUntilTraced(const std::string& line) const {
+        bool traced = WaitUntil(20, [&] {
+            std::ifstream in(Trace);
+            for (std::string l; std::getline(in, l);)
+                if (l == line) return true;
+            return false;
+        });
+        EXPECT_TRUE(traced) << "no '" << line << "' in the trace";
+        return traced;
+    }
+
+    const std::filesystem::path Trace =
+        std::filesystem::temp_directory_path() / ("retrace-window-" + std::to_string(getpid()) + ".txt");
 
     VirtualDisplay Display;
 };
 
 TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
-    RunningProgram intro(GetParam(), {}, Settings());
+    RunningProgram intro(GetParam(), {}, TracedSettings());
     Window window = ProgramWindow();
     ASSERT_NE(window, 0u);
+    // The show under way: an Esc pressed and let go before the program reads the
+    // keyboard is gone, as on DOS.
+    ASSERT_TRUE(WaitUntilTraced("FrameCount 10"));
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
     EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
 }
@@ -90,9 +103,10 @@ TEST_P(IntroWindowTest, ClosingTheWindowMidShowClosesSoundFirst) {
 class RealTimeIntroWindowTest : public IntroWindowTest {};
 
 TEST_P(RealTimeIntroWindowTest, WaitingForTheDisplayDoesNotUseUpACore) {
-    RunningProgram intro(GetParam(), {}, Settings());
+    RunningProgram intro(GetParam(), {}, TracedSettings());
     Window window = ProgramWindow();
     ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntilTraced("FrameCount 10"));
     double cpuBefore = CpuSeconds(intro.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for the display should not use up a core";
