@@ -4,15 +4,21 @@
 #include "sound/sound_layer.h"
 #include "sound/sound_progress.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "pc/trace.h"
 #include "soundkit/device_list.h"
 
 namespace {
 [[noreturn]] void EndWithNumberedLine(const char* prefix, int16_t code) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%s%d", prefix, code);
+    // Formatted here, not through the C library's printf, which writes to files.
+    // Room for the longest 16-bit number ("-32768") and the terminating zero.
+    char line[32] = {};
+    const size_t length = std::min(std::strlen(prefix), sizeof line - 7);
+    std::memcpy(line, prefix, length);
+    std::to_chars(line + length, line + sizeof line - 1, code);
     SoundEndWithLine(line);
 }
 }  // namespace

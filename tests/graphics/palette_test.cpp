@@ -48,12 +48,28 @@ TEST_F(PaletteTest, SetGreyRampWrapsTheIndexAndLeavesTheRestAlone) {
     EXPECT_EQ(VgaDac()[100].Red, 7);
 }
 
-TEST_F(PaletteTest, SetGreyEntryUsesTheLowByteOfTheLevel) {
-    SetGreyEntry(5, 255);
-    EXPECT_EQ(VgaDac()[5].Red, 63);
-    EXPECT_EQ(VgaDac()[5].Blue, 63);
-    SetGreyEntry(5, static_cast<uint8_t>(256));
-    EXPECT_EQ(VgaDac()[5].Green, 0);
+// A quarter of the level, truncated, in red, green and blue of that entry alone: the
+// DAC's 6 bits hold levels 0..255 without wrapping.
+TEST_F(PaletteTest, SetGreyEntryPutsAQuarterOfTheLevelInItsEntryAlone) {
+    const struct {
+        uint8_t Index, Level, Intensity;
+    } cases[] = {{5, 255, 63}, {5, 254, 63}, {5, 252, 63}, {5, 251, 62},
+                 {5, 3, 0},    {5, 4, 1},    {0, 130, 32}, {255, 128, 32}};
+    for (const auto& c : cases) {
+        PcReset(true, 448);
+        SetGreyRamp(0, 0);
+        SetGreyRamp(64, 0);
+        SetGreyRamp(128, 0);
+        SetGreyRamp(192, 0);
+        std::vector<int> before = Reds(0, 256);
+        SetGreyEntry(c.Index, c.Level);
+        const auto& entry = VgaDac()[c.Index];
+        EXPECT_EQ(entry.Red, c.Intensity) << int(c.Level);
+        EXPECT_EQ(entry.Green, c.Intensity) << int(c.Level);
+        EXPECT_EQ(entry.Blue, c.Intensity) << int(c.Level);
+        before[c.Index] = c.Intensity;
+        EXPECT_EQ(Reds(0, 256), before) << "entries other than " << int(c.Index);
+    }
 }
 
 TEST_F(PaletteTest, WaitRetracePacesAtSeventyHertz) {

@@ -2,13 +2,11 @@
 // that would block, hostile setting values. Each leaves a clean end and whole files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <thread>
 #include "tests/support/run_program.h"
 #include "tests/support/whole_files.h"
 
@@ -95,7 +93,10 @@ TEST(RunEndings, EveryStopSignalEndsTheRunThroughTheCleanExitAtStartUpAndMidRun)
                 std::vector<int> blocked;
                 if (atStartUp) blocked.push_back(signal);
                 RunningProgram running(program.Path, program.Args, environment, blocked);
-                if (!atStartUp) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // Mid-run: once the run has begun its files, the stop signals long in place.
+                if (!atStartUp) {
+                    EXPECT_TRUE(WaitUntil(20, [&] { return !folder.Names().empty(); })) << context;
+                }
                 kill(running.Pid(), signal);
                 ProgramRun run = running.Finish(20);
                 EXPECT_EQ(run.Signal, 0) << context << ": ended by the signal itself, past the clean-up";
@@ -110,10 +111,14 @@ TEST(RunEndings, EveryStopSignalEndsTheRunThroughTheCleanExitAtStartUpAndMidRun)
 }
 
 TEST(RunEndings, ASignalStartedIgnoredStaysIgnored) {
-    RunningProgram running("/usr/bin/nohup", {ENDING_PROBE}, {{"RETRACE_BACKEND", "headless"}});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    RunFolder folder("ignored");
+    RunningProgram running(
+        "/usr/bin/nohup", {ENDING_PROBE},
+        {{"RETRACE_BACKEND", "headless"}, {"RETRACE_CAPTURE", "0"}, {"RETRACE_CAPTURE_DIR", folder / "capture"}});
+    // Its first frame captured: past nohup and the program's start-up.
+    ASSERT_TRUE(WaitUntil(20, [&] { return !folder.Names().empty(); }));
     kill(running.Pid(), SIGHUP);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // Of two pending signals the lower number is taken first: HUP before TERM.
     kill(running.Pid(), SIGTERM);
     ProgramRun run = running.Finish(20);
     EXPECT_EQ(run.ExitCode, 128 + SIGTERM);
@@ -124,7 +129,12 @@ TEST(RunEndings, AKilledRunLeavesNoBrokenFileUnderTheFinalName) {
     Program sound = ProgramsWritingFiles()[2];
     sound.Environment["RETRACE_WAV"] = folder / "run.wav";
     RunningProgram running(sound.Path, sound.Args, sound.Environment);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Killed while it writes: once sound has reached the file.
+    ASSERT_TRUE(WaitUntil(20, [&] {
+        std::vector<std::string> names = folder.Names();
+        std::error_code error;
+        return !names.empty() && fs::file_size(folder / names[0], error) > 4096 && !error;
+    }));
     kill(running.Pid(), SIGKILL);
     running.Finish(20);
     std::vector<std::string> names = folder.Names();

@@ -18,7 +18,7 @@ void SlowHandler() {
     ++Left;
 }
 
-TEST(RealTimeInterrupts, OffMeansNoHandlerRunsAndNoneIsCutShort) {
+TEST(ThreadedInterrupts, OffMeansNoHandlerRunsAndNoneIsCutShort) {
     PcReset(false, 448);
     Entered = Left = 0;
     SetTimerDivisor(1193);  // 1 kHz

@@ -81,7 +81,7 @@ TEST_F(RealTimeKit, PositionsFollowWhatIsHeard) {
 // What is heard lags what the card has been told: a sound started again reads from
 // its start until it is heard, never from where the stopped one was. SDL's disk
 // driver stands in for a host device, whose queued buffers make the lag.
-TEST_F(KitTest, ASoundStartedAgainIsHeardFromItsStart) {
+TEST_F(RealTimeKit, ASoundStartedAgainIsHeardFromItsStart) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     WindowAudioInstall();
@@ -228,8 +228,11 @@ TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
 }
 
 // The timer handler polls on its own thread while the main program works the
-// channels; neither waits for ever nor sees a half-changed device.
-TEST_F(RealTimeKit, HandlerAndMainProgramShareTheDevice) {
+// channels; neither waits for ever nor sees a half-changed device. Nothing measured
+// against the clock: every build runs it, ThreadSanitizer's too.
+class ThreadedKit : public KitTest {};
+
+TEST_F(ThreadedKit, HandlerAndMainProgramShareTheDevice) {
     for (uint16_t n : {Gus, Wss}) {
         PowerUp("gus,pas,wss,sb", false);
         SoundDevice* d = KitDevices[n];

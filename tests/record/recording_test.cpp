@@ -234,7 +234,9 @@ std::string RecordOnTerminal(const std::map<std::string, std::string>& settings)
 }
 
 TEST_F(RecordingTest, OnATerminalAProgressLineShowsFramesSpeedAndTimeLeft) {
-    std::string text = RecordOnTerminal({{"RETRACE_BACKEND", "headless"}, {"RETRACE_VIDEO", Dir / "p.mp4"},
+    std::string text = RecordOnTerminal({{"RETRACE_BACKEND", "headless"},
+                                         {"RETRACE_VIDEO", Dir / "p.mp4"},
+                                         {"RETRACE_VIDEO_SIZE", "320x240"},
                                          {"RETRACE_VIDEO_TO", "700"}});
     EXPECT_NE(text.find("of 700 ("), std::string::npos) << text;
     EXPECT_NE(text.find("x real time"), std::string::npos) << text;

@@ -122,3 +122,12 @@ ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& a
     RunningProgram program(path, args, settings);
     return program.Finish(timeoutSeconds);
 }
+
+bool WaitUntil(double seconds, const std::function<bool()>& condition) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ private:
     std::FILE* Stdout_ = nullptr;
     std::FILE* Stderr_ = nullptr;
 };
+
+// Runs `condition` every 20 ms until it holds or `seconds` have passed: for a sign of
+// life from a program (a file, a trace line), never a fixed sleep.
+bool WaitUntil(double seconds, const std::function<bool()>& condition);
 
 // Runs a program to its end; killed and failed after timeoutSeconds.
 ProgramRun RunProgram(const std::string& path, const std::vector<std::string>& args,

@@ -21,7 +21,8 @@ test('intro with an argument shows the setup screen, and what is chosen there pl
 
   const {page, errors, close} = await openPage(session, '?args=x&trace=1');
   await startShow(page);
-  await sleep(1500);
+  // A hundred frames presented: the screen well under way.
+  await waitIn(page, () => window.retraceTestHooks.frames.length >= 100, 10000);
   const shown = await page.evaluate(() => window.retraceTestHooks.frames.map((f) => f.hash));
   const first = shown.findIndex((h) => screen.has(h));
   assert.ok(first >= 0 && first < 20, 'the setup screen is shown');

@@ -79,7 +79,8 @@ test('left alone the show ends by itself, through the whole finale with its titl
 test('Esc in the main part leads to the finale, which the Esc still down ends at once', async () => {
   const {page, errors, close} = await openPage(session, '?trace=1');
   await startShow(page);
-  await sleep(1500);
+  // A hundred passes in: the main part under way.
+  await waitIn(page, () => window.retracePage.trace.includes('FrameCount 100'), 10000);
   // Held as a finger holds it: still down when the finale first looks.
   await page.keyboard.down('Escape');
   await sleep(150);

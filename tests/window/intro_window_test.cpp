@@ -1,5 +1,5 @@
 // The real programs in a window: they start, wait for the display without using up a
-// core, and end on a real Esc key with exit code 0.
+// core, present in time, and end on a real Esc key or a close request with exit code 0.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -25,34 +26,64 @@ protected:
         std::string error;
         ASSERT_TRUE(Display.Start(&error)) << error;
     }
+    void TearDown() override { std::filesystem::remove(Trace); }
 
-    // The program's trace of a run in the window closed after `running`, and its exit code.
-    std::vector<std::string> TraceOfRunClosedAfter(std::chrono::milliseconds running, int* code) {
-        std::filesystem::path trace =
-            std::filesystem::temp_directory_path() / ("retrace-window-" + std::to_string(getpid()) + ".txt");
-        RunningProgram intro(GetParam(), {},
-                             {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
-                              {"SDL_AUDIODRIVER", "dummy"}, {"RETRACE_TRACE", trace.string()}});
+    ProgramSettings Settings() const {
+        return {{"DISPLAY", Display.Name()},
+                {"RETRACE_BACKEND", "window"},
+                {"SDL_VIDEODRIVER", "x11"},
+                {"SDL_AUDIODRIVER", "dummy"}};
+    }
+
+    // The program's window, once it is there.
+    Window ProgramWindow() {
         Window window = 0;
         EXPECT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
-        std::this_thread::sleep_for(running);
+        return window;
+    }
+
+    // The program's trace of a run in the window closed once its trace holds `line`,
+    // and its exit code.
+    std::vector<std::string> TraceOfRunClosedOnce(const std::string& line, int* code) {
+        RunningProgram intro(GetParam(), {}, TracedSettings());
+        Window window = ProgramWindow();
+        EXPECT_TRUE(WaitUntilTraced(line));
         if (window) RequestClose(Display.Connection(), window);
         *code = intro.Finish(10).ExitCode;
-        return TakeTraceFile(trace.string());
+        return TakeTraceFile(Trace.string());
     }
+
+    ProgramSettings TracedSettings() const {
+        ProgramSettings settings = Settings();
+        settings["RETRACE_TRACE"] = Trace.string();
+        return settings;
+    }
+
+    // Waits until the trace written so far holds this line.
+    bool WaitUntilTraced(const std::string& line) const {
+        bool traced = WaitUntil(20, [&] {
+            std::ifstream in(Trace);
+            for (std::string l; std::getline(in, l);)
+                if (l == line) return true;
+            return false;
+        });
+        EXPECT_TRUE(traced) << "no '" << line << "' in the trace";
+        return traced;
+    }
+
+    const std::filesystem::path Trace =
+        std::filesystem::temp_directory_path() / ("retrace-window-" + std::to_string(getpid()) + ".txt");
 
     VirtualDisplay Display;
 };
 
 TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
-    RunningProgram intro(GetParam(), {},
-                         {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
-                          {"SDL_AUDIODRIVER", "dummy"}});
-    Window window = 0;
-    ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
-    double cpuBefore = CpuSeconds(intro.Pid());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for the display should not use up a core";
+    RunningProgram intro(GetParam(), {}, TracedSettings());
+    Window window = ProgramWindow();
+    ASSERT_NE(window, 0u);
+    // The show under way: an Esc pressed and let go before the program reads the
+    // keyboard is gone, as on DOS.
+    ASSERT_TRUE(WaitUntilTraced("FrameCount 10"));
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
     EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
 }
@@ -61,21 +92,37 @@ TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
 // procedures close sound first: the timer goes back to the BIOS.
 TEST_P(IntroWindowTest, ClosingTheWindowMidShowClosesSoundFirst) {
     int code = -1;
-    std::vector<std::string> lines = TraceOfRunClosedAfter(std::chrono::milliseconds(500), &code);
+    std::vector<std::string> lines = TraceOfRunClosedOnce("FrameCount 10", &code);
     EXPECT_EQ(code, 0) << "after the close request";
     EXPECT_NE(std::find(lines.begin(), lines.end(), "FrameCount 10"), lines.end()) << "closed before the show was under way";
     ExpectSoundClosedAtExit(lines, 0);
 }
 
+// What the host does in the machine's time: measured against its clock, these run
+// alone in the plain build (the real-time label), never under a sanitizer.
+class RealTimeIntroWindowTest : public IntroWindowTest {};
+
+TEST_P(RealTimeIntroWindowTest, WaitingForTheDisplayDoesNotUseUpACore) {
+    RunningProgram intro(GetParam(), {}, TracedSettings());
+    Window window = ProgramWindow();
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(WaitUntilTraced("FrameCount 10"));
+    double cpuBefore = CpuSeconds(intro.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for the display should not use up a core";
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
+}
+
 // A monitor shows a frame from its first line, a millisecond after the retrace and
 // back porch before it: the grey ramp that a pass loads just after a retrace is in
 // the frame presented next, before the following retrace, and no frame is presented
-// before its scan-out begins.
-TEST_P(IntroWindowTest, ARampLoadedAfterARetraceIsPresentedBeforeTheNextOne) {
+// before its scan-out begins. Two seconds of the show.
+TEST_P(RealTimeIntroWindowTest, ARampLoadedAfterARetraceIsPresentedBeforeTheNextOne) {
     int code = -1;
     int64_t display = -1, loadedAfter = -1;
     int loads = 0, presentedInTime = 0, early = 0;
-    for (const std::string& line : TraceOfRunClosedAfter(std::chrono::seconds(2), &code)) {
+    for (const std::string& line : TraceOfRunClosedOnce("FrameCount 140", &code)) {
         std::istringstream fields(line);
         std::string event;
         int64_t frame = 0;
@@ -101,5 +148,6 @@ TEST_P(IntroWindowTest, ARampLoadedAfterARetraceIsPresentedBeforeTheNextOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, IntroWindowTest, testing::Values(INTRO_PATH, INTRO_GUS_PATH));
+INSTANTIATE_TEST_SUITE_P(BothPrograms, RealTimeIntroWindowTest, testing::Values(INTRO_PATH, INTRO_GUS_PATH));
 
 }  // namespace

@@ -3,13 +3,10 @@
 
 #include <signal.h>
 
-#include <chrono>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 #include "host/nearest_scaler.h"
 #include "tests/support/headless_run.h"
@@ -133,7 +130,22 @@ TEST_F(ScreenshotTest, F12SavesTheTextPageAsTheHeadlessCaptureShowsIt) {
     RunningProgram intro(INTRO_PATH, {"x"}, Settings());
     Window window = WindowShowing(page.Pixels[0]);
     ASSERT_NE(window, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the whole page drawn
+    // The whole page drawn: the window shows the page's colour in the middle of every
+    // cell, where the page is of one colour around it.
+    auto pixel = [&](int x, int y) { return page.Pixels[static_cast<size_t>(y * 720 + x)]; };
+    ASSERT_TRUE(WaitUntil(10, [&] {
+        Screenshot shown = TakeScreenshot(Display.Connection(), window);
+        for (int y = 8; y < 400; y += 16)
+            for (int x = 4; x < 720; x += 9) {
+                bool plain = true;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) plain = plain && pixel(x + dx, y + dy) == pixel(x, y);
+                if (plain &&
+                    shown.At((2 * x + 1) * shown.Width / 1440, (2 * y + 1) * shown.Height / 800) != pixel(x, y))
+                    return false;
+            }
+        return true;
+    })) << "the page is not shown whole";
     Shoot(window, 1);
     kill(intro.Pid(), SIGTERM);  // it waits for a key
     ProgramRun run = intro.Finish(10);

@@ -25,32 +25,36 @@ protected:
     }
     // The colour at a point of the 720 x 400 text picture, in a 960 x 720 window.
     static uint32_t At(const Screenshot& shot, int x, int y) { return shot.At(x * 960 / 720, y * 720 / 400); }
+    ProgramSettings Settings() const {
+        return {{"DISPLAY", Display.Name()},
+                {"RETRACE_BACKEND", "window"},
+                {"SDL_VIDEODRIVER", "x11"},
+                {"SDL_AUDIODRIVER", "dummy"}};
+    }
+    // The program's window once it shows the setup screen.
+    Window SetupScreen() {
+        Window window = 0;
+        // The page's blue is the frame drawn.
+        EXPECT_TRUE(WaitUntil(10, [&] {
+            window = FindWindow(Display.Connection(), "Retrace");
+            return window && At(TakeScreenshot(Display.Connection(), window), 4, 4) == Blue;
+        })) << "no setup screen";
+        return window;
+    }
     VirtualDisplay Display;
 };
 
 TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
-    RunningProgram intro(INTRO_PATH, {"x"},
-                         {{"DISPLAY", Display.Name()},
-                          {"RETRACE_BACKEND", "window"},
-                          {"SDL_VIDEODRIVER", "x11"},
-                          {"SDL_AUDIODRIVER", "dummy"}});
-    Window window = 0;
+    RunningProgram intro(INTRO_PATH, {"x"}, Settings());
     // Column 60 of a row of the list (past the text of every item), in cells of 9 x 16.
     auto marked = [](const Screenshot& s, int row) { return At(s, 59 * 9 + 4, (row - 1) * 16 + 8) == Black; };
-    // The page's blue is the frame drawn.
-    ASSERT_TRUE(WaitUntil(10, [&] {
-        window = FindWindow(Display.Connection(), "Retrace");
-        return window && At(TakeScreenshot(Display.Connection(), window), 4, 4) == Blue;
-    })) << "no setup screen";
+    Window window = SetupScreen();
+    ASSERT_NE(window, 0u);
     Screenshot shot = TakeScreenshot(Display.Connection(), window);
     ASSERT_EQ(shot.Width, 960);
     ASSERT_EQ(shot.Height, 720);
     EXPECT_TRUE(marked(shot, 7));
     EXPECT_EQ(At(shot, 59 * 9 + 4, 7 * 16 + 8), LightGrey);
-
-    double cpuBefore = CpuSeconds(intro.Pid());
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for a key should not use up a core";
 
     ASSERT_TRUE(TypeKeys(Display, window, "Down"));
     EXPECT_TRUE(WaitUntil(5, [&] { return marked(TakeScreenshot(Display.Connection(), window), 8); }))
@@ -62,6 +66,20 @@ TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
         << "the show did not start";
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
     EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
+}
+
+// Measured against the machine's clock: in the plain build alone (the real-time label).
+class RealTimeSetupWindowTest : public SetupWindowTest {};
+
+TEST_F(RealTimeSetupWindowTest, WaitingForAKeyDoesNotUseUpACore) {
+    RunningProgram intro(INTRO_PATH, {"x"}, Settings());
+    Window window = SetupScreen();
+    ASSERT_NE(window, 0u);
+    double cpuBefore = CpuSeconds(intro.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for a key should not use up a core";
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    intro.Finish(10);
 }
 
 }  // namespace

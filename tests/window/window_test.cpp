@@ -111,15 +111,6 @@ TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
     }
     EXPECT_EQ(blended, 0) << "window pixels of the checker that are not sharp";
 
-    // Waiting for the retrace costs the host little.
-    double before = CpuSeconds(probe.Pid());
-    auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    double share = (CpuSeconds(probe.Pid()) - before) / seconds;
-    RecordProperty("CpuShareWhileWaiting", std::to_string(share));
-    EXPECT_LT(share, 0.2) << "share of one core used while waiting";
-
     // Any size: the picture stays 4:3, centred, black around it.
     ResizeWindow(Display.Connection(), window, 1000, 600);
     EXPECT_TRUE(WaitUntil(5, [&] {
@@ -132,6 +123,24 @@ TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
 
     // Alt+Enter belongs to the host: the probe ends with 3 when Enter reaches it.
     ASSERT_TRUE(TypeKeys(Display, window, "alt+Return"));
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    EXPECT_EQ(probe.Finish(5).ExitCode, 0) << "after Esc";
+}
+
+// Measured against the machine's clock: in the plain build alone (the real-time label).
+class RealTimeWindowTest : public WindowTest {};
+
+TEST_F(RealTimeWindowTest, WaitingForTheRetraceCostsTheHostLittle) {
+    RunningProgram probe(PICTURE_PROBE, {}, Settings());
+    Window window = StartProbe(probe);
+    ASSERT_NE(window, 0u);
+    double before = CpuSeconds(probe.Pid());
+    auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double share = (CpuSeconds(probe.Pid()) - before) / seconds;
+    RecordProperty("CpuShareWhileWaiting", std::to_string(share));
+    EXPECT_LT(share, 0.2) << "share of one core used while waiting";
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
     EXPECT_EQ(probe.Finish(5).ExitCode, 0) << "after Esc";
 }

@@ -8,12 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "tests/support/run_program.h"
 
@@ -51,15 +49,6 @@ int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 bool XToolsInstalled() { return !OnPath("Xvfb").empty() && !OnPath("xdotool").empty(); }
-
-bool WaitUntil(double seconds, const std::function<bool()>& condition) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        if (condition()) return true;
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
 
 VirtualDisplay::~VirtualDisplay() {
     if (Connection_) XCloseDisplay(Connection_);

@@ -7,7 +7,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,9 +35,6 @@ private:
 
 // Processor time (user + system) a running program has used so far, in seconds.
 double CpuSeconds(pid_t pid);
-
-// Runs `condition` every 20 ms until it holds or `seconds` have passed.
-bool WaitUntil(double seconds, const std::function<bool()>& condition);
 
 // The viewable top-level window with this title, or 0.
 Window FindWindow(Display* display, const char* title);

@@ -14,7 +14,7 @@ out="${2:-review}"
 cards="${3:-}"
 build="build/release"
 case "$program" in intro|intro_gus) ;; *) echo "review_show: intro or intro_gus" >&2; exit 2;; esac
-command -v sox >/dev/null || { echo "review_show: needs sox (apt-get install sox)" >&2; exit 2; }
+command -v sox >/dev/null || { echo "review_show: needs sox (scripts/install-dependencies tests)" >&2; exit 2; }
 
 rm -rf "$out/frames"
 mkdir -p "$out/frames"
