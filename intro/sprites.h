@@ -40,8 +40,8 @@ void PlaceFigure(int16_t dx, int16_t dy);
 // Backdrop, then Figure placed on it with offsets d, d.
 void DrawPair(int16_t d);
 
-// The whole screen cleared once the stage is gone; before, the lower corner strips
-// beside the resting backdrop are cleared and the backdrop is drawn again.
+// With wholeScreen (once the stage is gone) the whole screen cleared; otherwise the lower
+// corner strips beside the resting backdrop cleared and the backdrop drawn again.
 void RedrawBackground(bool wholeScreen);
 
 // Each rocker drawn, then tilted the other way for the next beat.
