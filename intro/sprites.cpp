@@ -6,7 +6,6 @@
 #include "graphics/image.h"
 #include "graphics/quad.h"
 #include "intro/arithmetic.h"
-#include "intro/driver.h"
 #include "picture/decode_jpeg.h"
 
 Sprite Backdrop = {nullptr, 160, 100, 0.0f, 1.0f};
@@ -19,7 +18,6 @@ namespace {
 constexpr long double FigureScale = 0.402L;
 constexpr int16_t FigureRight = 43;
 constexpr int16_t FigureBelow = 61;
-constexpr int16_t WholeScreenFrom = 3400;
 
 Image* DecodePicture(const uint8_t* stream, uint16_t length, bool transparent) {
     Image* image = DecodeJpeg(stream, length);
@@ -83,8 +81,8 @@ constexpr int16_t RightStripLeft = 259;
 constexpr int16_t RightStripWidth = 61;
 }  // namespace
 
-void RedrawBackground() {
-    if (FrameCount >= WholeScreenFrom) {
+void RedrawBackground(bool wholeScreen) {
+    if (wholeScreen) {
         FillRect(0, 0, 320, 200, 0, Screen);
         return;
     }
@@ -94,7 +92,6 @@ void RedrawBackground() {
 }
 
 void DrawRockers() {
-    if (FrameCount <= WholeScreenFrom) return;
     DrawSprite(Rocker1);
     Rocker1.Angle = -Rocker1.Angle;
     DrawSprite(Rocker2);

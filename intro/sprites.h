@@ -40,9 +40,9 @@ void PlaceFigure(int16_t dx, int16_t dy);
 // Backdrop, then Figure placed on it with offsets d, d.
 void DrawPair(int16_t d);
 
-// From frame 3400 the whole screen is cleared; before, the lower corner strips
-// beside the resting backdrop are cleared and the backdrop is drawn again.
-void RedrawBackground();
+// With wholeScreen (once the stage is gone) the whole screen cleared; otherwise the lower
+// corner strips beside the resting backdrop cleared and the backdrop drawn again.
+void RedrawBackground(bool wholeScreen);
 
-// After frame 3400: each rocker drawn, then tilted the other way for the next beat.
+// Each rocker drawn, then tilted the other way for the next beat.
 void DrawRockers();

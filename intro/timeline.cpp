@@ -24,7 +24,9 @@ constexpr int16_t FirstInterludeAfter = 1300;
 constexpr int16_t FiguresTurnFrom = 1500;  // also where the first interlude goes on
 constexpr int16_t SecondInterludeAfter = 2900;
 constexpr int16_t FiguresTravelFrom = 3100;  // also where the second interlude goes on
-constexpr int16_t FigureWrapsAfter = 3400;
+// From here the stage is gone: the background is the whole screen cleared; after it the
+// rockers join the beats and the figure wraps round the screen.
+constexpr int16_t StageGoneAt = 3400;
 constexpr int16_t FadeAfter = 5300;
 
 // Background positions of the first and second beats.
@@ -51,6 +53,9 @@ constexpr long double TrailsTurn = 0.03L;
 constexpr float TrailsBackdropScale = 2.0f;
 
 constexpr uint16_t LastFadeStep = 256;
+
+bool StageGone() { return FrameCount >= StageGoneAt; }
+bool AfterTheStage() { return FrameCount > StageGoneAt; }
 
 bool TrailsAsked() { return std::strcmp(Argument(1), "/?") == 0; }
 
@@ -82,7 +87,7 @@ void ReadPosition() {
 // The first and second beats: the scene redrawn, Figure moved on or tilted.
 void Beat(uint8_t stage, float tilt, uint8_t volume, uint8_t level) {
     BeatStage = stage;
-    RedrawBackground();
+    RedrawBackground(StageGone());
     if (FrameCount > FiguresTravelFrom)
         Figure.X = Add16(Figure.X, FigureTravel);
     else if (FrameCount > FiguresTurnFrom)
@@ -92,7 +97,7 @@ void Beat(uint8_t stage, float tilt, uint8_t volume, uint8_t level) {
 
 void RestartBeat() {
     BeatStage = 0;
-    RedrawBackground();
+    RedrawBackground(StageGone());
     if (FrameCount > FiguresTravelFrom) {
         Figure.X = Add16(Figure.X, FigureTravel);
         if (Figure.X > FigureComesBackAt && Figure.X <= FigureJumpsFrom) Figure.X = FigureJumpsTo;
@@ -108,8 +113,7 @@ bool TimelineStep() {
     if (TrailsAsked()) DrawTrails();
     InterludeInWindow(FirstInterludeAfter, FiguresTurnFrom);
     InterludeInWindow(SecondInterludeAfter, FiguresTravelFrom);
-    if (FadeCount == 0 && FrameCount > FigureWrapsAfter && Figure.X > FigureWrapBeyond)
-        Figure.X = FigureComesBackAt;
+    if (FadeCount == 0 && AfterTheStage() && Figure.X > FigureWrapBeyond) Figure.X = FigureComesBackAt;
 
     ReadPosition();
     if (LoopPosition > FirstBeatAt && BeatStage == 0) Beat(1, TiltAtFirstBeat, 8, 150);
@@ -137,7 +141,7 @@ void BeatEvent(uint8_t volume, uint8_t level) {
     Trace("BeatEvent %u %u figure %d %d", volume, level, Figure.X, Figure.Y);
     DrawSprite(Figure);
     if (Figure.X > NearScreenLeft && Figure.X < NearScreenRight) {
-        DrawRockers();
+        if (AfterTheStage()) DrawRockers();
         PlayHit(volume);
         SetFlash(level);
     }

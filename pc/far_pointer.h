@@ -3,8 +3,8 @@
 #include <cstdint>
 
 // A real-mode far reference: a segment's base and a 16-bit offset. Every block the
-// platform hands out is backed by at least 65536 host bytes from its base, so any
-// index taken modulo 65536 stays inside memory the platform owns.
+// PC hands out is backed by at least 65536 host bytes from its base, so any
+// index taken modulo 65536 stays inside memory the PC owns.
 struct FarPtr {
     uint8_t* Base;
     uint16_t Offset;

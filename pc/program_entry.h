@@ -1,4 +1,4 @@
-// The entry that a program on the PC defines, and the platform's main() calls.
+// The entry that a program on the PC defines, and the host's main() calls.
 #pragma once
 
 // Called once the PC is up, with the host's command line, as DOS starts a program.

@@ -1,4 +1,4 @@
-// DecodeJpeg: the header, a new picture, then every block of the scan copied into its rows.
+// The decoder's set-up at program start, and DecodeJpeg: the header, a new picture, every block into its rows.
 #include "picture/decode_jpeg.h"
 
 #include "graphics/image.h"
@@ -8,6 +8,8 @@
 #include "picture/internal/jpeg_decoder.h"
 #include "picture/internal/row_sink.h"
 #include "picture/internal/stream_parsing.h"
+#include "pc/dos_exit.h"
+#include "pc/dos_memory.h"
 
 // Line l of a decoded block row into picture row `row`: pixel x is byte
 // 64 (x div 8) + 8 l + x mod 8 of the block row buffer.
@@ -54,6 +56,15 @@ static void DecodeScan() {
             Decoder.OutputRow += 1;
         }
     }
+}
+
+void InitPictureDecoding() {
+    RowAddressHook = RowAddress;
+    uint16_t segment = 0;
+    if (!DosAllocate(BlockRowBlocks * 64 / 16, &segment)) {
+        DosExit(0);
+    }
+    BlockRowBuffer = DosSegment(segment);
 }
 
 Image* DecodeJpeg(const uint8_t* data, uint16_t length) {

@@ -7,22 +7,20 @@
 
 uint8_t RangeLimit[RangeLimitSize];
 
-void BuildRangeLimit() {
-    for (int i = 0; i < RangeLimitSize; ++i) {
-        int v = i - 40;
-        RangeLimit[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-    }
-}
-
-uint8_t RangeLimited(int16_t i) {
-    if (i < -168) i = -168;
-    if (i > 167) i = 167;
-    return RangeLimit[168 + i];
-}
-
 namespace {
 
-// The transform's factors in units of 1/256.
+// The transform works on levels less 128; the table's entry for a shifted 0, and the
+// shifted values at its ends.
+constexpr int16_t LevelShift = 128;
+constexpr int16_t ShiftedZero = LevelShift + RangeLimitMargin;
+constexpr int16_t LowestShifted = -ShiftedZero;
+constexpr int16_t HighestShifted = RangeLimitSize - 1 - ShiftedZero;
+
+// The quantisers' two fraction bits and the three of the transform's gain of 8 are
+// dropped from each output.
+constexpr int OutputFractionBits = 5;
+// The transform's factors, in units of 1/256.
+constexpr int FactorFractionBits = 8;
 constexpr int32_t Sqrt2 = 362;         // 1.414213562 = sqrt(2)
 constexpr int32_t TwoCosPi8 = 473;     // 1.847759065 = 2 cos(pi/8)
 constexpr int32_t Sqrt8Cos3Pi8 = 277;  // 1.082392200 = 2 sqrt(2) cos(3 pi/8)
@@ -31,11 +29,24 @@ constexpr int32_t Sqrt8CosPi8 = 669;   // 2.613125930 = 2 sqrt(2) cos(pi/8)
 // Sums and differences wrap at 16 bits.
 inline int16_t W(int32_t v) { return static_cast<int16_t>(v); }
 // Fixed-point product: (x * k) >> 8, low 16 bits.
-inline int16_t M(int16_t x, int32_t k) { return static_cast<int16_t>((x * k) >> 8); }
+inline int16_t M(int16_t x, int32_t k) { return static_cast<int16_t>((x * k) >> FactorFractionBits); }
 // Low 16 bits of the signed 16 x 16-bit product.
 inline int16_t Dequantise(int16_t c, uint16_t q) { return static_cast<int16_t>(c * static_cast<int16_t>(q)); }
 
 }  // namespace
+
+void BuildRangeLimit() {
+    for (int i = 0; i < RangeLimitSize; ++i) {
+        int v = i - RangeLimitMargin;
+        RangeLimit[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+}
+
+uint8_t RangeLimited(int16_t i) {
+    if (i < LowestShifted) i = LowestShifted;
+    if (i > HighestShifted) i = HighestShifted;
+    return RangeLimit[ShiftedZero + i];
+}
 
 void InverseDct() {
     int16_t w[64];
@@ -123,7 +134,7 @@ void InverseDct() {
                                 W(e3 + o4), W(e2 - o5), W(e1 - o6), W(e0 - o7)};
         for (int c = 0; c < 8; ++c) {
             FarByte(BlockRowBuffer, static_cast<uint16_t>(offset + 8 * r + c)) =
-                RangeLimited(static_cast<int16_t>(out[c] >> 5));
+                RangeLimited(static_cast<int16_t>(out[c] >> OutputFractionBits));
         }
     }
     Decoder.BlockOffset = static_cast<uint16_t>(offset + 64);
@@ -131,7 +142,7 @@ void InverseDct() {
 
 void FillDcOnlyBlock() {
     int16_t d = Dequantise(Decoder.Coefficients[0], Decoder.CurrentQuant->Entries[0]);
-    uint8_t value = RangeLimited(static_cast<int16_t>(d >> 5));
+    uint8_t value = RangeLimited(static_cast<int16_t>(d >> OutputFractionBits));
     uint16_t offset = Decoder.BlockOffset;
     for (int i = 0; i < 64; ++i) {
         FarByte(BlockRowBuffer, static_cast<uint16_t>(offset + i)) = value;

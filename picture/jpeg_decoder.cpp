@@ -1,4 +1,4 @@
-// The decoder's one record, its Huffman slots sized for DC and AC tables.
+// The decoder's record of the stream, its Huffman slots sized for DC and AC tables.
 #include "picture/internal/jpeg_decoder.h"
 
 JpegDecoder Decoder = [] {

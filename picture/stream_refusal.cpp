@@ -1,13 +1,11 @@
-// The reason a stream was refused, the hook host tools take, and the program's end.
+// The hook host tools take, and the program's end when a stream is refused.
 #include "picture/internal/stream_refusal.h"
 
 #include "pc/dos_exit.h"
 
-const char* StreamRefusal = nullptr;
 RefusalHandler RefusalHook = nullptr;
 
 void RefuseStream(const char* reason) {
-    StreamRefusal = reason;
     if (RefusalHook != nullptr) {
         RefusalHook(reason);
     }

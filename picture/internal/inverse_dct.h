@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // 40 zeros, 0..255, 40 times 255: the level shift of 128 and the clamp in one lookup.
-constexpr uint16_t RangeLimitSize = 336;
+constexpr uint16_t RangeLimitMargin = 40;
+constexpr uint16_t RangeLimitSize = RangeLimitMargin + 256 + RangeLimitMargin;
 extern uint8_t RangeLimit[RangeLimitSize];
 void BuildRangeLimit();
 // Grey level of a shifted value i; beyond the table's ends, its end values.

@@ -1,4 +1,4 @@
-// The decoder's one record: what parsing found, the bit reader, block and restart state, output.
+// What the decoder knows of the stream: what parsing found, bit reader, blocks, restarts, output.
 #pragma once
 #include <cstdint>
 #include "picture/internal/decoding_tables.h"
@@ -14,7 +14,9 @@ struct FrameComponent {
     uint16_t BlocksPerMcu;
 };
 
-// The decoder's one record, shared by successive decodes.
+// Shared by successive decodes. The stream's bytes and scan window (byte_source.h), the
+// range limit (inverse_dct.h), the block row buffer and row hook (row_sink.h) and the
+// refusal (stream_refusal.h) are each kept by the file that works on them.
 struct JpegDecoder {
     // Stream parsing
     uint16_t Width;

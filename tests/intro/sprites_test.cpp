@@ -9,7 +9,6 @@
 #include "assets/stored_assets.h"
 #include "graphics/image.h"
 #include "graphics/quad.h"
-#include "intro/driver.h"
 #include "picture/decode_jpeg.h"
 #include "pc/dos_memory.h"
 #include "pc/pc_reset.h"
@@ -44,7 +43,6 @@ protected:
         Rocker1 = Rocker1Start;
         Rocker2 = Rocker2Start;
         TrailsMode = 0;
-        FrameCount = 0;
         Screen = Image{320, 200, DosSegment(VideoSegment), 0};
         SetUpSprites();
         SetVideoMode(GraphicsMode13h);
@@ -187,13 +185,12 @@ TEST_F(SpritesTest, TheBackdropAtRestCoversColumns62To258AndEveryRow) {
     EXPECT_EQ(bottom, 199);
 }
 
-TEST_F(SpritesTest, RedrawBackgroundClearsTheCornerStripsBefore3400AndTheWholeScreenFromIt) {
+TEST_F(SpritesTest, RedrawBackgroundClearsTheCornerStripsOrTheWholeScreen) {
     FillScreen(99);
     DrawSprite(Backdrop);
     const std::vector<uint8_t> backdropAlone = ScreenBytes();
     FillScreen(99);
-    FrameCount = 3399;
-    RedrawBackground();
+    RedrawBackground(false);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             bool strip = y >= 110 && (x < 62 || x >= 259);
@@ -204,13 +201,12 @@ TEST_F(SpritesTest, RedrawBackgroundClearsTheCornerStripsBefore3400AndTheWholeSc
     EXPECT_EQ(ScreenAt(300, 109), 99);
 
     FillScreen(99);
-    FrameCount = 3400;
-    RedrawBackground();
+    RedrawBackground(true);
     std::vector<uint8_t> screen = ScreenBytes();
     EXPECT_TRUE(std::all_of(screen.begin(), screen.end(), [](uint8_t v) { return v == 0; }));
 }
 
-TEST_F(SpritesTest, DrawRockersTwiceDrawsEachRockerAtBothTiltsOnlyAfter3400) {
+TEST_F(SpritesTest, DrawRockersTwiceDrawsEachRockerAtBothTilts) {
     auto drawnAlone = [](Sprite rocker1, Sprite rocker2) {
         FillScreen(0);
         DrawSprite(rocker1);
@@ -225,14 +221,6 @@ TEST_F(SpritesTest, DrawRockersTwiceDrawsEachRockerAtBothTiltsOnlyAfter3400) {
     const std::vector<uint8_t> secondBeat = drawnAlone(back1, back2);
     ASSERT_NE(firstBeat, secondBeat);
 
-    FrameCount = 3400;
-    FillScreen(0);
-    DrawRockers();
-    std::vector<uint8_t> screen = ScreenBytes();
-    EXPECT_TRUE(std::all_of(screen.begin(), screen.end(), [](uint8_t v) { return v == 0; }));
-    EXPECT_EQ(Rocker1.Angle, 0.3f);
-
-    FrameCount = 3401;
     FillScreen(0);
     DrawRockers();
     EXPECT_EQ(ScreenBytes(), firstBeat);

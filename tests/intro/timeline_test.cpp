@@ -145,18 +145,36 @@ TEST_F(TimelineTest, BeatsAfter3100MoveTheFigureWrapItAndJumpIt) {
 TEST_F(TimelineTest, ABeatNearTheScreenSoundsAndFlashesAndOneFarOffOnlyDrawsTheFigure) {
     struct Case {
         int16_t X;
+        int16_t Frame;
         bool Heard;
-    } cases[] = {{-70, false}, {-69, true}, {409, true}, {410, false}, {900, false}};
+        bool Rockers;  // drawn, and so tilted the other way
+    } cases[] = {{-70, 3401, false, false}, {-69, 3401, true, true}, {409, 3401, true, true}, {410, 3401, false, false},
+                 {900, 3401, false, false}, {201, 3400, true, false}};  // the rockers join only after 3400
     for (const Case& c : cases) {
         recorder.Calls.clear();
         Flash = 3;
         Figure.X = c.X;
-        FrameCount = 3401;
+        FrameCount = c.Frame;
         Rocker1.Angle = 0.3f;
         BeatEvent(12, 250);
         EXPECT_EQ(HitVolumes(), c.Heard ? std::vector<int>{12} : std::vector<int>{}) << c.X;
         EXPECT_EQ(Flash, c.Heard ? 250 : 3) << c.X;
-        EXPECT_EQ(Rocker1.Angle, c.Heard ? -0.3f : 0.3f) << c.X;  // the rockers tilt only with the sound
+        EXPECT_EQ(Rocker1.Angle, c.Rockers ? -0.3f : 0.3f) << c.X << " at " << c.Frame;
+    }
+}
+
+TEST_F(TimelineTest, FromFrame3400ABeatClearsTheWholeScreenInsteadOfTheCornerStrips) {
+    for (int16_t frame : {3399, 3400}) {
+        FillRect(0, 0, 320, 200, 99, Screen);
+        FrameCount = frame;
+        Figure.X = 900;  // off the screen: only the background is drawn
+        BeatStage = 0;
+        LastLoopPosition = 8000;
+        recorder.Positions = {8100};
+        TimelineStep();
+        // Above the strips, beside the backdrop: left alone until the stage is gone.
+        EXPECT_EQ(FarByte(Screen.Pixels, 50 * 320 + 10), frame < 3400 ? 99 : 0) << frame;
+        EXPECT_EQ(FarByte(Screen.Pixels, 150 * 320 + 10), 0) << frame;  // in a strip
     }
 }
 

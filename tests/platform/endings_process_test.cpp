@@ -252,10 +252,11 @@ TEST(RunEndings, APressAndReleaseInOneFrameAreBothSeen) {
     EXPECT_EQ(run.ExitCode, 0) << "the press was lost";
 }
 
-// The exit ends with _Exit, which LeakSanitizer would never see.
+// The exit ends with _Exit, which LeakSanitizer would never see. The build's own
+// suppressions, there with no options set, pass over the host's libraries, not ours.
 TEST(RunEndings, TheSanitizerBuildChecksForLeaksAtTheExit) {
     if (!__lsan_do_leak_check) GTEST_SKIP() << "not a sanitizer build";
-    Settings environment{{"RETRACE_BACKEND", "headless"}, {"RETRACE_KEYS", "esc@5"}};
+    Settings environment{{"RETRACE_BACKEND", "headless"}, {"RETRACE_KEYS", "esc@5"}, {"LSAN_OPTIONS", ""}};
     ProgramRun clean = RunProgram(ENDING_PROBE, {}, environment);
     EXPECT_EQ(clean.ExitCode, 0) << clean.Stderr;
     ProgramRun leaking = RunProgram(ENDING_PROBE, {"leak"}, environment);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 Shape Ellipse(double cx, double cy, double rx, double ry) {
     return {[=](double x, double y) {
@@ -30,26 +29,6 @@ Shape RoundedBox(double x0, double y0, double x1, double y1, double radius) {
                 return dx * dx + dy * dy <= radius * radius;
             },
             x0, y0, x1, y1};
-}
-
-Shape Polygon(std::vector<Point> points) {
-    double x0 = points[0].X, y0 = points[0].Y, x1 = x0, y1 = y0;
-    for (const Point& p : points) {
-        x0 = std::min(x0, p.X);
-        y0 = std::min(y0, p.Y);
-        x1 = std::max(x1, p.X);
-        y1 = std::max(y1, p.Y);
-    }
-    auto inside = [points = std::move(points)](double x, double y) {
-        bool crossed = false;
-        for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-            const Point& a = points[i];
-            const Point& b = points[j];
-            if ((a.Y > y) != (b.Y > y) && x < (b.X - a.X) * (y - a.Y) / (b.Y - a.Y) + a.X) crossed = !crossed;
-        }
-        return crossed;
-    };
-    return {inside, x0, y0, x1, y1};
 }
 
 Shape Stroke(double x0, double y0, double x1, double y1, double halfWidth) {

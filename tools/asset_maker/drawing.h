@@ -1,7 +1,6 @@
 // Shapes as inside tests with boxes, and painting them into a grey picture.
 #pragma once
 #include <functional>
-#include <vector>
 
 #include "tools/asset_maker/grey_picture.h"
 
@@ -15,15 +14,9 @@ struct Shape {
 // A level that may vary over the picture.
 using Shade = std::function<double(double x, double y)>;
 
-struct Point {
-    double X;
-    double Y;
-};
-
 Shape Ellipse(double cx, double cy, double rx, double ry);
 Shape Ring(double cx, double cy, double inner, double outer);
 Shape RoundedBox(double x0, double y0, double x1, double y1, double radius);
-Shape Polygon(std::vector<Point> points);
 // A stroke of the given half width from (x0, y0) to (x1, y1), with round ends.
 Shape Stroke(double x0, double y0, double x1, double y1, double halfWidth);
 Shape Without(Shape shape, Shape hole);
