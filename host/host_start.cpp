@@ -52,8 +52,7 @@ HostSettings StartPc(bool display) {
         !RecordingPrepare(settings.Video, &settings.Capture, &settings.CaptureDirectory, &wavPath,
                           &settings.TracePath, &error))
         Refuse(error);
-    if (!settings.TracePath.empty() && !TraceOpen(settings.TracePath))
-        Refuse("RETRACE_TRACE: cannot write " + ShownValue(settings.TracePath));
+    if (!settings.TracePath.empty() && !TraceOpen(settings.TracePath, &error)) Refuse("RETRACE_TRACE: " + error);
     if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), wavPath.c_str(), settings.Headless, &error))
         Refuse(error);
     return settings;

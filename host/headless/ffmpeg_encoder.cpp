@@ -27,15 +27,22 @@ constexpr size_t QueuedFrames = 4;
 constexpr int PipeBytes = 1 << 20;
 // The lowest descriptor our pipe ends are moved to, clear of 0 to 4 in the child.
 constexpr int HighDescriptor = 10;
-// How often a wait for ffmpeg to read looks at whether it has reported an error.
-constexpr int ErrorCheckMilliseconds = 500;
+// How often a wait for ffmpeg to read looks at whether it has reported an error or
+// stopped working.
+constexpr int CheckMilliseconds = 100;
+// An ffmpeg that reads nothing and uses no processor time this long has stopped.
+constexpr int IdleChecks = 5;
+// How long a stopped ffmpeg has to end once its inputs are closed.
+constexpr int EndMilliseconds = 1000;
 
 std::vector<std::string> Arguments(const EncoderSettings& s) {
     std::string size = std::to_string(s.Width) + "x" + std::to_string(s.Height);
     // Both inputs are raw with every parameter given: nothing to probe, so ffmpeg
     // reads no input ahead of the other at start.
     std::vector<std::string> a = {
-        s.Program, "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
+        // Each line tagged with its level: errors tell a failure, and the info line of a
+        // stop signal says why an ffmpeg went idle.
+        s.Program, "-hide_banner", "-nostdin", "-nostats", "-loglevel", "level+info", "-y",
         "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
         "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", "25175000/359200", "-i", "pipe:3",
         "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
@@ -105,30 +112,54 @@ bool Queue(EncoderPipe* pipe, const uint8_t* data, size_t bytes) {
     return true;
 }
 
-// Whether ffmpeg has written anything on its stderr.
-bool SaidAnything(std::FILE* messages) {
-    struct stat st;
-    return messages && fstat(fileno(messages), &st) == 0 && st.st_size > 0;
+// Lines of ffmpeg's that only inform; any other tells why it stops (an error), as
+// does the line of a stop signal.
+bool Telling(const std::string& line) {
+    if (line.find("received signal") != std::string::npos) return true;
+    for (const char* quiet : {"[info] ", "[warning] ", "[verbose] ", "[debug] "})
+        if (line.find(quiet) != std::string::npos) return false;
+    return line.find_first_not_of(" \t\r") != std::string::npos;
 }
 
-// ffmpeg's last message line, cut to one screen line and without control characters.
+// ffmpeg's last telling line without its level tag, cut to one screen line and without
+// control characters; empty when it said none. Read with pread: the file's offset is
+// the one ffmpeg writes at.
 std::string LastMessage(std::FILE* messages) {
     if (!messages) return "";
-    std::rewind(messages);
-    std::string line, last;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, messages)) {
-        line += buffer;
-        if (line.back() != '\n') continue;
-        line.pop_back();
-        if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
-        line.clear();
-    }
-    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+    std::string text, last;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = pread(fileno(messages), buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0)
+        text.append(buffer, static_cast<size_t>(n));
+    std::stringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (Telling(line)) last = line;
+    for (const char* tag : {"[error] ", "[fatal] ", "[panic] ", "[info] "})
+        if (size_t at = last.find(tag); at != std::string::npos) last.erase(0, at + std::strlen(tag));
     for (char& c : last)
         if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     if (last.size() > 160) last = last.substr(0, 157) + "...";
     return last;
+}
+
+// Processor time ffmpeg has used, all its threads, in clock ticks (-1: not known);
+// its state letter in `*state` ('T' while stopped, waiting for a SIGCONT).
+long long ProcessorTicks(pid_t pid, char* state) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    std::FILE* file = std::fopen(path, "r");
+    if (!file) return -1;
+    char text[1024];
+    size_t n = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[n] = '\0';
+    const char* end = std::strrchr(text, ')');  // past the command name, which may hold anything
+    long long user = 0, system = 0;
+    if (!end ||
+        std::sscanf(end + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lld %lld", state, &user, &system) != 3)
+        return -1;
+    return user + system;
 }
 
 void CloseInputs(Encoder* encoder) {
@@ -147,38 +178,56 @@ void Release(Encoder* encoder) {
     encoder->Pid = -1;
 }
 
+enum class Wait { Ended, Stopped, TimedOut };
+
 // Waits for ffmpeg's end without letting a stop signal go unseen (waitpid would be
-// restarted after the handler). false when a stop signal came first.
-bool WaitForExit(Encoder* encoder, int* status) {
-    for (;;) {
+// restarted after the handler), at most `milliseconds` when that is not negative.
+Wait WaitForExit(Encoder* encoder, int milliseconds, int* status) {
+    for (int waited = 0;; waited += 5) {
         pid_t done = waitpid(encoder->Pid, status, WNOHANG);
-        if (done == encoder->Pid || (done < 0 && errno != EINTR)) return true;
+        if (done == encoder->Pid || (done < 0 && errno != EINTR)) return Wait::Ended;
         if (StopSignalReceived()) {
             encoder->Interrupted = true;
-            return false;
+            return Wait::Stopped;
         }
+        if (milliseconds >= 0 && waited >= milliseconds) return Wait::TimedOut;
         timespec pause{0, 5000000};
         nanosleep(&pause, nullptr);
     }
 }
 
-// Closes its inputs and waits for ffmpeg's end; true when it wrote its file, else
-// false and why.
-bool Reap(Encoder* encoder, std::string* error) {
+// How ffmpeg ended, in its own words where it gave some.
+std::string EndOf(int status, const std::string& message) {
+    std::string how;
+    if (WIFSIGNALED(status))
+        how = "ffmpeg ended on signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    else if (int signal = 0; std::sscanf(message.c_str(), "Exiting normally, received signal %d", &signal) == 1)
+        return "ffmpeg was stopped by signal " + std::to_string(signal) + " (" + strsignal(signal) + ")";
+    else
+        how = "ffmpeg failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")";
+    return message.empty() ? how : how + ": " + message;
+}
+
+// Closes its inputs and waits for ffmpeg's end (at most `milliseconds` when not
+// negative, then it is killed); true when it wrote its file, else false and why.
+bool Reap(Encoder* encoder, std::string* error, int milliseconds = -1) {
     CloseInputs(encoder);
     int status = 0;
-    if (!WaitForExit(encoder, &status)) {
+    Wait end = WaitForExit(encoder, milliseconds, &status);
+    if (end == Wait::Stopped) {
         *error = "stopped";
         return false;
     }
-    bool written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!written) {
-        *error = WIFSIGNALED(status) ? "ffmpeg ended on signal " + std::to_string(WTERMSIG(status)) + " (" +
-                                           strsignal(WTERMSIG(status)) + ")"
-                                     : "ffmpeg failed (exit code " + std::to_string(WEXITSTATUS(status)) + ")";
-        std::string message = LastMessage(encoder->Messages);
-        if (!message.empty()) *error += ": " + message;
+    if (end == Wait::TimedOut) {
+        kill(encoder->Pid, SIGKILL);
+        while (waitpid(encoder->Pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        *error = "ffmpeg stopped taking input and did not end";
+        Release(encoder);
+        return false;
     }
+    bool written = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!written) *error = EndOf(status, LastMessage(encoder->Messages));
     Release(encoder);
     return written;
 }
@@ -189,9 +238,25 @@ bool Failed(Encoder* encoder, std::string* error) {
     return false;
 }
 
+// Whether ffmpeg has used no processor time for IdleChecks checks in a row while input
+// waited for it. Told to stop by a signal, it ends its reading of one input and then
+// waits for ever on the other, whose sound we only make once it takes the pictures;
+// closing the inputs (Reap) lets it end and say why.
+bool Idle(Encoder* encoder, long long* ticks, int* idleChecks) {
+    char state = '?';
+    long long now = ProcessorTicks(encoder->Pid, &state);
+    bool idle = now >= 0 && now == *ticks && state != 'T';
+    *ticks = now;
+    *idleChecks = idle ? *idleChecks + 1 : 0;
+    return *idleChecks >= IdleChecks;
+}
+
 // Feeds both pipes as ffmpeg reads them until no more than `most` bytes of `pipe` wait.
 bool Drain(Encoder* encoder, const EncoderPipe& pipe, size_t most, std::string* error) {
+    long long ticks = -1;
+    int idleChecks = 0;
     for (;;) {
+        size_t before = Waiting(encoder->Video) + Waiting(encoder->Audio);
         if (!WriteSome(&encoder->Video) || !WriteSome(&encoder->Audio)) return Failed(encoder, error);
         if (Waiting(pipe) <= most) return true;
         if (StopSignalReceived()) {
@@ -199,15 +264,20 @@ bool Drain(Encoder* encoder, const EncoderPipe& pipe, size_t most, std::string* 
             *error = "stopped";
             return false;
         }
+        if (Waiting(encoder->Video) + Waiting(encoder->Audio) < before) idleChecks = 0;
         pollfd fds[2];
         nfds_t count = 0;
         for (const EncoderPipe* p : {&encoder->Video, &encoder->Audio})
             if (Waiting(*p) > 0) fds[count++] = {p->Fd, POLLOUT, 0};
-        // A signal ends the wait early (EINTR), and is seen above. ffmpeg says nothing
-        // but errors: one said while it takes no more input (its output has failed, and
-        // it waits for the other input to end) means it will not take any.
-        if (poll(fds, count, ErrorCheckMilliseconds) == 0 && SaidAnything(encoder->Messages))
-            return Failed(encoder, error);
+        // A signal ends the wait early (EINTR), and is seen above. An error said while
+        // ffmpeg takes no more input (its output has failed, and it waits for the other
+        // input to end) means it will not take any.
+        if (poll(fds, count, CheckMilliseconds) != 0) continue;
+        if (!LastMessage(encoder->Messages).empty()) return Failed(encoder, error);
+        if (Idle(encoder, &ticks, &idleChecks)) {
+            if (Reap(encoder, error, EndMilliseconds)) *error = "ffmpeg ended before the recording did";
+            return false;
+        }
     }
 }
 

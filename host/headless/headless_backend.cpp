@@ -19,6 +19,7 @@ std::string CaptureDirectory;
 std::vector<ScriptedKey> Keys;
 size_t NextKey = 0;
 HeadlessFrameTap FrameTap = nullptr;
+bool KeysRanOut = false;
 
 // The page as text, as a whole file or none.
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
@@ -36,6 +37,7 @@ bool WriteText(const std::string& path, const std::string& text, std::string* er
 // for a key would wait for ever.
 void EndWhenNoKeyCanCome() {
     if (NextKey < Keys.size()) return;
+    KeysRanOut = true;
     std::fprintf(stderr, "retrace: the program waits for a key and RETRACE_KEYS has none left\n");
     DosExit(2);
 }
@@ -113,9 +115,12 @@ void HeadlessStart(const CaptureSelection& capture, const std::string& directory
     CaptureDirectory = directory;
     Keys = keys;
     NextKey = 0;
+    KeysRanOut = false;
     FrameTap = nullptr;
     VgaSetFrameHook(OnFrame);
     DosSetKeyWaitHook(EndWhenNoKeyCanCome);
 }
 
 void HeadlessSetFrameTap(HeadlessFrameTap tap) { FrameTap = tap; }
+
+bool HeadlessKeysRanOut() { return KeysRanOut; }

@@ -20,3 +20,6 @@ void HeadlessStart(const CaptureSelection& capture, const std::string& directory
 // clears it.
 using HeadlessFrameTap = void (*)(int64_t frame);
 void HeadlessSetFrameTap(HeadlessFrameTap tap);
+
+// Whether the run is ending because the program waits for a key the script lacks.
+bool HeadlessKeysRanOut();

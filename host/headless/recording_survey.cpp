@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/headless/headless_backend.h"
 #include "pc/dos_exit.h"
 #include "pc/stop_request.h"
 
@@ -33,7 +34,10 @@ void Tell(const char* format, long long value) {
     if (write(ReportFd, line, static_cast<size_t>(n)) != n) return;  // the parent then knows less
 }
 
-void Report() { Tell("frames %lld\n", static_cast<long long>(FramesSeen)); }
+void Report() {
+    Tell("frames %lld\n", static_cast<long long>(FramesSeen));
+    if (HeadlessKeysRanOut()) Tell("keys %lld\n", 0);
+}
 
 void BecomePass(int reportFd, pid_t parent) {
     // The pass ends with the recording, even one killed outright.
@@ -96,6 +100,7 @@ bool SurveyFork(Survey* survey) {
     while (lines >> word >> value) {
         if (word == "rate") survey->Rate = static_cast<uint32_t>(value);
         if (word == "frames") survey->Frames = value;
+        if (word == "keys") survey->KeysRanOut = true;
     }
     return false;
 }

@@ -7,6 +7,7 @@
 struct Survey {
     int64_t Frames = -1;  // frames the run shows (-1: not known, the run went on too long)
     uint32_t Rate = 0;    // the card's output rate (0: no sound played)
+    bool KeysRanOut = false;  // the run ended waiting for a key the script did not have
 };
 
 // Forks. In the child returns true: the caller sets the run up with no outputs and

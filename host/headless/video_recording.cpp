@@ -21,6 +21,7 @@
 #include "host/shown_value.h"
 #include "host/audio_output.h"
 #include "pc/stop_request.h"
+#include "pc/trace.h"
 #include "pc/vga.h"
 #include "host/whole_file.h"
 
@@ -48,13 +49,18 @@ std::string ShownPath() { return ShownValue(Settings.Path); }
 
 void RemoveTemporary() { unlink(Video.TemporaryPath.c_str()); }
 
-// Ends the recording with nothing under the video's name; the run then ends with 2
-// where it would have ended with 0.
-void Abandon(const std::string& why) {
+// Ends the recording with nothing under the video's name.
+void Discard() {
     EncoderAbort(&Job);
     RemoveTemporary();
     Current = Mode::Done;
     ProgressClear();
+}
+
+// Discards the recording and says why; the run then ends with 2 where it would have
+// ended with 0.
+void Abandon(const std::string& why) {
+    Discard();
     HostFailure(why + "; " + ShownPath() + " not written");
 }
 
@@ -121,8 +127,8 @@ void Finish() {
     ProgressEnd(Recorded);
 }
 
-// Whatever ends the run ends the recording: a stop signal leaves nothing behind,
-// any other end completes the file.
+// Whatever ends the run ends the recording: only a run that ended as asked completes
+// the file; a stop signal or a failure (which has said why) leaves nothing behind.
 void AtExit() {
     switch (Current) {
         case Mode::Prepared:
@@ -134,6 +140,11 @@ void AtExit() {
         case Mode::Recording:
             if (StopSignalReceived()) {
                 Abandon("recording stopped");
+                break;
+            }
+            TraceFinish();  // a trace that cannot be written out fails the run
+            if (DosExitCode() != 0 || HostFailed()) {
+                Discard();
                 break;
             }
             Finish();
@@ -200,6 +211,12 @@ bool RecordingPrepare(const RecordingSettings& settings, CaptureSelection* captu
         wavPath->clear();
         tracePath->clear();
         return true;
+    }
+    if (Plan.KeysRanOut) {
+        *error = "RETRACE_VIDEO: after " + std::to_string(Plan.Frames) +
+                 " frames the program waits for a key and RETRACE_KEYS has none left, so the recording cannot end "
+                 "as asked (give the keys, or an end with RETRACE_VIDEO_TO)";
+        return false;
     }
     if (Plan.Frames >= 0 && Plan.Frames <= Settings.From) {
         *error = "RETRACE_VIDEO_FROM: the run shows " + std::to_string(Plan.Frames) + " frames, so frame " +

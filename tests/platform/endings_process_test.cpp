@@ -179,7 +179,9 @@ TEST(RunEndings, WhatWouldBlockOrIsNoFileIsRefusedInOneLine) {
         {{{"RETRACE_WAV", folder / "capture"}}, "is not a regular file"},
         {{{"RETRACE_CAPTURE", "all"}, {"RETRACE_CAPTURE_DIR", folder / "capture"}}, "is not a regular file"},
         // A stream, not a file written whole: a FIFO is fine while something reads it.
-        {{{"RETRACE_TRACE", folder / "fifo.wav"}}, "RETRACE_TRACE: cannot write"},
+        {{{"RETRACE_TRACE", folder / "fifo.wav"}}, "RETRACE_TRACE: cannot write '"},
+        {{{"RETRACE_TRACE", folder / "fifo.wav"}}, "': a FIFO that nobody reads"},
+        {{{"RETRACE_TRACE", folder / "capture"}}, "': Is a directory"},
     };
     for (Case& c : cases) {
         std::string context = c.Environment.begin()->second;

@@ -364,4 +364,71 @@ TEST_F(RecordingTest, CtrlCWhileFfmpegFinishesLeavesNoVideoAndNoZeroExit) {
     EXPECT_EQ(Names(Dir), (std::vector<std::string>{"inputs-ended", "slow"})) << "no video, whole or in part";
 }
 
+// ffmpeg's process, once the recording has started it.
+pid_t EncoderOf(pid_t intro) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream children("/proc/" + std::to_string(intro) + "/task/" + std::to_string(intro) + "/children");
+        pid_t child = 0;
+        while (children >> child) {
+            std::ifstream name("/proc/" + std::to_string(child) + "/comm");
+            std::string comm;
+            if (name >> comm && comm == "ffmpeg") return child;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+TEST_F(RecordingTest, FfmpegToldToStopEndsTheRecordingWithOneLineAndNothingLeft) {
+    const struct {
+        int Signal;
+        const char* Line;
+    } cases[] = {
+        {SIGTERM, "recording failed: ffmpeg was stopped by signal 15 (Terminated); "},
+        {SIGINT, "recording failed: ffmpeg was stopped by signal 2 (Interrupt); "},
+    };
+    for (const auto& c : cases) {
+        fs::path video = Dir / "long.mp4";
+        RunningProgram intro(INTRO_PATH, {}, {{"RETRACE_BACKEND", "headless"}, {"RETRACE_VIDEO", video}});
+        pid_t ffmpeg = EncoderOf(intro.Pid());
+        ASSERT_GT(ffmpeg, 0);
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // mid-way, ffmpeg busy
+        kill(ffmpeg, c.Signal);
+        ProgramRun run = intro.Finish(20);  // it used to wait for ever
+        EXPECT_EQ(run.ExitCode, 2) << c.Line;
+        EXPECT_EQ(run.Stderr, "retrace: " + std::string(c.Line) + ShownValue(video.string()) + " not written\n");
+        EXPECT_TRUE(Names(Dir).empty()) << c.Line;
+    }
+}
+
+TEST_F(RecordingTest, ARunThatFailsForAnotherReasonLeavesNoVideo) {
+    fs::create_directories(Dir / "capture" / "frame-000050.png");  // where a frame should go
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::map<std::string, std::string> More;
+        const char* Line;
+    } cases[] = {
+        {"the trace on a full disk", {}, {{"RETRACE_TRACE", "/dev/full"}},
+         "retrace: RETRACE_TRACE: cannot write '/dev/full': No space left on device\n"},
+        {"a frame that cannot be captured", {}, {{"RETRACE_CAPTURE", "40-60"}, {"RETRACE_CAPTURE_DIR", Dir / "capture"}},
+         "is not a regular file\n"},
+        {"keys that run out on the setup screen", {"setup"}, {{"RETRACE_KEYS", "down@5"}},
+         "retrace: RETRACE_VIDEO: after 6 frames the program waits for a key and RETRACE_KEYS has none left, so the "
+         "recording cannot end as asked (give the keys, or an end with RETRACE_VIDEO_TO)\n"},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> settings = c.More;
+        settings["RETRACE_BACKEND"] = "headless";
+        settings["RETRACE_VIDEO"] = Dir / "a.mp4";
+        settings["RETRACE_VIDEO_TO"] = "300";
+        ProgramRun run = RunProgram(INTRO_PATH, c.Args, settings, 240);
+        EXPECT_EQ(run.ExitCode, 2) << c.Name;
+        EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << c.Name << ": " << run.Stderr;
+        EXPECT_NE(run.Stderr.find(c.Line), std::string::npos) << c.Name << ": " << run.Stderr;
+        EXPECT_EQ(Names(Dir), std::vector<std::string>{"capture"}) << c.Name << ": no video, whole or in part";
+    }
+}
+
 }  // namespace
