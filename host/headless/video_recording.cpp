@@ -245,7 +245,8 @@ void RecordingStart() {
     Current = Mode::Recording;
     Recorded = 0;
     Scaled.resize(static_cast<size_t>(Settings.Width) * static_cast<size_t>(Settings.Height) * 3);
-    AudioTrackReset(&Track, VgaRetraceStart(Settings.From), encoding.AudioRate);
+    // The video's frame shows from its scan-out on: the sound plays against that.
+    AudioTrackReset(&Track, VgaScanOutStart(Settings.From), encoding.AudioRate);
     int64_t end = Plan.Frames;
     if (Settings.To >= 0 && (end < 0 || Settings.To < end)) end = Settings.To;
     ProgressStart(Settings.Path, end >= 0 ? end - Settings.From : 0);

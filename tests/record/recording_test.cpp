@@ -160,13 +160,17 @@ TEST_F(RecordingTest, ALosslessStretchHoldsTheRunsFramesAndSoundExactly) {
             << "recorded frame " << i << " is capture " << captured[i] << " scaled";
     }
 
-    // The track is the card's output as the WAV has it, from the first frame on. (At
-    // the very end the sample still playing when the run ended is silence in both.)
+    // The track is the card's output as the WAV has it, from the first frame's
+    // scan-out on, in the same place to the sample. (At the very end the sample still
+    // playing when the run ended is silence in both.)
     std::string wav = Contents(Dir / "run.wav");
     std::string played = WithoutSilenceAround(sound);
     if (wav.size() <= 44 || played.empty()) GTEST_SKIP() << "the run played no sound in this stretch";
     std::string all = wav.substr(44);
-    EXPECT_NE(all.find(played), std::string::npos) << "the track's sound, sample for sample, in the WAV";
+    size_t inWav = all.find(played);
+    ASSERT_NE(inWav, std::string::npos) << "the track's sound, sample for sample, in the WAV";
+    EXPECT_EQ(inWav / 4, sound.find(played) / 4 + TrackSamplesForFrames(50, rate))
+        << "where the WAV has it: the track begins as frame 50 does";
 }
 
 TEST_F(RecordingTest, TheDefaultH264AndAacAgreesWithTheCapturesAndIsTheSameEveryTime) {
