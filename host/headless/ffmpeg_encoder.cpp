@@ -35,8 +35,26 @@ constexpr int IdleChecks = 5;
 // How long a stopped ffmpeg has to end once its inputs are closed.
 constexpr int EndMilliseconds = 1000;
 
+// A 16 x 16 palette for a GIF holding every colour the show can have: the 64 greys
+// of the DAC and the colours whose components are 0, 21, 42 or 63 (the text colours),
+// each as the monitor shows it (VgaTo8Bit); the rest black.
+std::string GifPalette() {
+    std::string expand = "floor((V*255+31)/63)";
+    auto component = [&](const std::string& level) {
+        std::string v = "21*" + level;
+        std::string shown = expand;
+        shown.replace(shown.find('V'), 1, v);
+        std::string grey = expand;
+        grey.replace(grey.find('V'), 1, "(X+16*Y)");
+        return "'if(lt(X+16*Y,64)," + grey + ",if(lt(X+16*Y,128)," + shown + ",0))'";
+    };
+    return "color=c=black:s=16x16:d=1,format=rgb24,geq=r=" + component("floor((X+16*Y-64)/16)") +
+           ":g=" + component("mod(floor((X+16*Y-64)/4),4)") + ":b=" + component("mod(X+16*Y-64,4)");
+}
+
 std::vector<std::string> Arguments(const EncoderSettings& s) {
-    std::string size = std::to_string(s.Width) + "x" + std::to_string(s.Height);
+    std::string source = std::to_string(s.SourceWidth) + "x" + std::to_string(s.SourceHeight);
+    std::string rate = s.Fps ? std::to_string(s.Fps) : "25175000/359200";
     // Both inputs are raw with every parameter given: nothing to probe, so ffmpeg
     // reads no input ahead of the other at start.
     std::vector<std::string> a = {
@@ -44,24 +62,51 @@ std::vector<std::string> Arguments(const EncoderSettings& s) {
         // stop signal says why an ffmpeg went idle.
         s.Program, "-hide_banner", "-nostdin", "-nostats", "-loglevel", "level+info", "-y",
         "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
-        "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", size, "-framerate", "25175000/359200", "-i", "pipe:3",
-        "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0",
-        "-f", "s16le", "-ar", std::to_string(s.AudioRate), "-ac", "2", "-i", "pipe:4",
-        "-map", "0:v:0", "-map", "1:a:0"};
-    // MP4 either way: its clock holds the display's rate exactly (Matroska's counts
-    // whole milliseconds). The pictures are flat and blocky: veryfast makes files
-    // about as small as the slower presets, for half the work.
+        "-f", "rawvideo", "-pix_fmt", "rgb24", "-video_size", source, "-framerate", rate, "-i", "pipe:3"};
+    if (s.AudioRate)
+        a.insert(a.end(), {"-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "0", "-f", "s16le",
+                           "-ar", std::to_string(s.AudioRate), "-ac", "2", "-i", "pipe:4"});
+    // Sharp, as the monitor's pixels are: each output pixel takes the source pixel
+    // under its centre, as the host's own scaler does, in RGB before any conversion.
+    std::string sharp = "scale=" + std::to_string(s.Width) + ":" + std::to_string(s.Height) + ":flags=neighbor,format=rgb24";
+    // Browsers play 8-bit 4:2:0; BT.709 as HD players assume it, tagged so.
+    std::string yuv = sharp + ",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
+    std::vector<std::string> tags = {"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
     std::vector<std::string> codecs;
-    if (s.Lossless)
-        codecs = {"-c:v", "libx264rgb", "-qp", "0", "-preset", "veryfast", "-c:a", "alac"};
-    else
-        // Browsers play 8-bit 4:2:0; BT.709 as HD players assume it, tagged so.
-        codecs = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "16",
-                  "-vf", "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p",
-                  "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
-                  "-c:a", "aac", "-b:a", "192k"};
+    bool matroska = s.Format == VideoFormat::Mkv;
+    switch (s.Format) {
+        case VideoFormat::Mp4:
+        case VideoFormat::Mkv:
+            // The pictures are flat and blocky: veryfast makes files about as small as
+            // the slower presets, for half the work.
+            if (s.Lossless)
+                codecs = {"-map", "0:v:0", "-vf", sharp, "-c:v", "libx264rgb", "-qp", "0", "-preset", "veryfast",
+                          "-c:a", matroska ? "flac" : "alac"};
+            else {
+                codecs = {"-map", "0:v:0", "-vf", yuv, "-c:v", "libx264", "-preset", "veryfast", "-crf", "16"};
+                codecs.insert(codecs.end(), tags.begin(), tags.end());
+                codecs.insert(codecs.end(), {"-c:a", "aac", "-b:a", "192k"});
+            }
+            // MP4's clock holds the display's rate exactly (Matroska's counts whole
+            // milliseconds).
+            if (matroska) codecs.insert(codecs.end(), {"-f", "matroska"});
+            else codecs.insert(codecs.end(), {"-movflags", "+faststart", "-f", "mp4"});
+            break;
+        case VideoFormat::WebM:
+            codecs = {"-map", "0:v:0", "-vf", yuv, "-c:v", "libvpx-vp9", "-crf", "24", "-b:v", "0",
+                      "-deadline", "good", "-cpu-used", "5", "-row-mt", "1"};
+            codecs.insert(codecs.end(), tags.begin(), tags.end());
+            // Opus runs at 48 kHz.
+            codecs.insert(codecs.end(), {"-c:a", "libopus", "-b:a", "160k", "-ar", "48000", "-f", "webm"});
+            break;
+        case VideoFormat::Gif:
+            // The colours exactly, from a palette that holds them all: no dithering.
+            codecs = {"-filter_complex", "[0:v]" + sharp + "[v];" + GifPalette() + "[p];[v][p]paletteuse=dither=none[g]",
+                      "-map", "[g]", "-loop", "0", "-f", "gif"};
+            break;
+    }
     a.insert(a.end(), codecs.begin(), codecs.end());
-    a.insert(a.end(), {"-movflags", "+faststart", "-f", "mp4"});
+    if (s.AudioRate) a.insert(a.end(), {"-map", "1:a:0"});
     // No dates or version strings: the same run gives the same file.
     a.insert(a.end(), {"-fflags", "+bitexact", "-map_metadata", "-1", s.Output});
     return a;
@@ -289,7 +334,7 @@ bool SpawnFfmpeg(Encoder* encoder, const EncoderSettings& settings, int videoRea
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fileno(encoder->Messages), 2);
     posix_spawn_file_actions_adddup2(&actions, videoRead, 3);
-    posix_spawn_file_actions_adddup2(&actions, audioRead, 4);
+    if (audioRead >= 0) posix_spawn_file_actions_adddup2(&actions, audioRead, 4);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;
@@ -348,7 +393,8 @@ bool EncoderStart(Encoder* encoder, const EncoderSettings& settings, std::string
     *encoder = Encoder{};
     encoder->Messages = std::tmpfile();
     int videoRead = -1, audioRead = -1;
-    bool made = encoder->Messages && MakePipe(&videoRead, &encoder->Video) && MakePipe(&audioRead, &encoder->Audio);
+    bool made = encoder->Messages && MakePipe(&videoRead, &encoder->Video) &&
+                (!settings.AudioRate || MakePipe(&audioRead, &encoder->Audio));
     bool started = made && SpawnFfmpeg(encoder, settings, videoRead, audioRead, error);
     if (videoRead >= 0) close(videoRead);
     if (audioRead >= 0) close(audioRead);
@@ -363,6 +409,7 @@ bool EncoderSendFrame(Encoder* encoder, const uint8_t* rgb, size_t bytes, std::s
 }
 
 bool EncoderSendSound(Encoder* encoder, const int16_t* stereoFrames, size_t frames, std::string* error) {
+    if (encoder->Audio.Fd < 0) return true;  // a video without sound
     // Little-endian 16-bit, as the host stores them.
     if (!Queue(&encoder->Audio, reinterpret_cast<const uint8_t*>(stereoFrames), frames * 4))
         return Failed(encoder, error);

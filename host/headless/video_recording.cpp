@@ -40,8 +40,9 @@ Survey Plan;
 Encoder Job;
 AudioTrack Track;
 std::vector<uint8_t> Shown;  // the frame as the monitor shows it, 8-bit RGB
+int SourceWidth = 0, SourceHeight = 0;  // the frames sent to ffmpeg, which scales them
 NearestScaler Scaler;
-std::vector<uint8_t> Scaled;
+std::vector<uint8_t> Scaled;  // a frame of another size, scaled to the source size
 std::vector<int16_t> Sound;
 int64_t Recorded = 0;
 
@@ -78,21 +79,38 @@ void SendSound() {
     if (!sent) Fail(error);
 }
 
+// Output frames that begin before `frames` display frames have passed: at a rate of
+// its own, output frame k shows the display frame shown at k / Fps.
+int64_t OutputFramesBy(int64_t frames) {
+    if (Settings.Fps == 0) return frames;
+    int64_t scaled = frames * 359200 * Settings.Fps;
+    return (scaled + 25175000 - 1) / 25175000;
+}
+
 void OnFrame(int64_t frame) {
     bool beyond = Settings.To >= 0 && frame >= Settings.To;
     if (Current == Mode::Pass || Current == Mode::Frames) {
         if (beyond) DosExit(0);
-        if (Current == Mode::Pass) SurveySawFrame(frame);
+        if (Current != Mode::Pass) return;
+        SurveySawFrame(frame);
+        if (frame < Settings.From) return;
+        MonitorPicture picture = MonitorPictureAt(frame);
+        SurveySawPicture(picture.Width, picture.Height);
         return;
     }
     if (Current != Mode::Recording || frame < Settings.From) return;
     if (beyond) DosExit(0);  // the exit finishes the file
     MonitorPicture picture = MonitorPictureAt(frame);
     MonitorPictureRgb(picture, &Shown);
-    NearestScalerResize(&Scaler, picture.Width, picture.Height, Settings.Width, Settings.Height);
-    ScaleNearest(Scaler, Shown.data(), Scaled.data());
+    const uint8_t* sent = Shown.data();
+    if (picture.Width != SourceWidth || picture.Height != SourceHeight) {
+        NearestScalerResize(&Scaler, picture.Width, picture.Height, SourceWidth, SourceHeight);
+        ScaleNearest(Scaler, Shown.data(), Scaled.data());
+        sent = Scaled.data();
+    }
     std::string error;
-    if (!EncoderSendFrame(&Job, Scaled.data(), Scaled.size(), &error)) Fail(error);
+    for (int64_t n = OutputFramesBy(Recorded + 1) - OutputFramesBy(Recorded); n > 0; --n)
+        if (!EncoderSendFrame(&Job, sent, Scaled.size(), &error)) Fail(error);
     ++Recorded;
     AudioTrackSettle(&Track, AudioOutputTakenUntil(), &Sound);
     AudioTrackExtend(&Track, TrackSamplesForFrames(Recorded, Track.Rate), false, &Sound);
@@ -233,10 +251,21 @@ void RecordingStart() {
     EncoderSettings encoding;
     encoding.Program = Ffmpeg;
     encoding.Output = Video.TemporaryPath;
+    encoding.Format = Settings.Format;
     encoding.Lossless = Settings.Lossless;
+    // Frames of the one size the stretch shows go as they are, for ffmpeg to scale
+    // (a fraction of the bytes); a stretch of both modes, or of sizes not known, is
+    // scaled here to the video's size.
+    bool oneSize = Plan.Frames >= 0 && Plan.Width > 0;
+    SourceWidth = oneSize ? Plan.Width : Settings.Width;
+    SourceHeight = oneSize ? Plan.Height : Settings.Height;
+    encoding.SourceWidth = SourceWidth;
+    encoding.SourceHeight = SourceHeight;
     encoding.Width = Settings.Width;
     encoding.Height = Settings.Height;
-    encoding.AudioRate = Plan.Rate ? Plan.Rate : SilentRate;
+    encoding.Fps = Settings.Fps;
+    uint32_t rate = Plan.Rate ? Plan.Rate : SilentRate;
+    encoding.AudioRate = Settings.Format == VideoFormat::Gif ? 0 : rate;
     std::string error;
     if (!EncoderStart(&Job, encoding, &error)) {
         Abandon("recording failed: " + error);
@@ -244,9 +273,9 @@ void RecordingStart() {
     }
     Current = Mode::Recording;
     Recorded = 0;
-    Scaled.resize(static_cast<size_t>(Settings.Width) * static_cast<size_t>(Settings.Height) * 3);
+    Scaled.resize(static_cast<size_t>(SourceWidth) * static_cast<size_t>(SourceHeight) * 3);
     // The video's frame shows from its scan-out on: the sound plays against that.
-    AudioTrackReset(&Track, VgaScanOutStart(Settings.From), encoding.AudioRate);
+    AudioTrackReset(&Track, VgaScanOutStart(Settings.From), rate);
     int64_t end = Plan.Frames;
     if (Settings.To >= 0 && (end < 0 || Settings.To < end)) end = Settings.To;
     ProgressStart(Settings.Path, end >= 0 ? end - Settings.From : 0);

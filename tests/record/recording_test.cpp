@@ -261,6 +261,8 @@ TEST_F(RecordingTest, EveryFailureSaysSoInOneLineAndLeavesNoVideo) {
     fs::path failing = FakeFfmpeg(Dir / "failing", "echo \"Unknown encoder 'libx264'\" >&2; exit 1");
     // Reads a little of the frames, then dies as a crash would.
     fs::path dying = FakeFfmpeg(Dir / "dying", "head -c 2000000 <&3 >/dev/null; kill -9 $$");
+    fs::create_directories(Dir / "folder.mp4");
+    fs::create_symlink("/dev/full", Dir / "full.mp4");
     const struct {
         const char* Name;
         std::string Video;
@@ -270,8 +272,10 @@ TEST_F(RecordingTest, EveryFailureSaysSoInOneLineAndLeavesNoVideo) {
     } cases[] = {
         {"no such folder", (Dir / "missing" / "a.mp4").string(), {}, 2,
          "retrace: RETRACE_VIDEO: cannot write '" },
-        {"a folder", Dir.string(), {}, 2, "is not a regular file"},
-        {"a device", "/dev/full", {}, 2, "retrace: RETRACE_VIDEO: '/dev/full' is not a regular file"},
+        {"a folder", (Dir / "folder.mp4").string(), {}, 2, "is not a regular file"},
+        {"a device", (Dir / "full.mp4").string(), {}, 2, "is not a regular file"},
+        {"an unknown kind", (Dir / "a.avi").string(), {}, 2,
+         "retrace: RETRACE_VIDEO: expected a name ending in .mp4, .mkv, .webm or .gif, got '"},
         {"ffmpeg fails", (Dir / "a.mp4").string(), {{"PATH", failing.string() + ":" + path}}, 2,
          "recording failed: ffmpeg failed (exit code 1): Unknown encoder 'libx264'; "},
         {"ffmpeg dies", (Dir / "a.mp4").string(), {{"PATH", dying.string() + ":" + path}}, 2,
@@ -285,7 +289,7 @@ TEST_F(RecordingTest, EveryFailureSaysSoInOneLineAndLeavesNoVideo) {
         EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Name;
         EXPECT_NE(run.Stderr.find(c.Line), std::string::npos) << c.Name << ": " << run.Stderr;
         EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << c.Name << ": " << run.Stderr;
-        for (const std::string& name : Names(Dir)) EXPECT_EQ(name.find("a.mp4"), std::string::npos) << c.Name;
+        for (const std::string& name : Names(Dir)) EXPECT_EQ(name.find("a."), std::string::npos) << c.Name;
     }
 }
 
@@ -432,6 +436,66 @@ TEST_F(RecordingTest, ARunThatFailsForAnotherReasonLeavesNoVideo) {
         EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << c.Name << ": " << run.Stderr;
         EXPECT_NE(run.Stderr.find(c.Line), std::string::npos) << c.Name << ": " << run.Stderr;
         EXPECT_EQ(Names(Dir), std::vector<std::string>{"capture"}) << c.Name << ": no video, whole or in part";
+    }
+}
+
+// The display frame an output frame at `fps` shows: the one on the monitor at k / fps.
+int ShownAt(int k, int fps) { return static_cast<int>(int64_t(k) * 25175000 / (int64_t(fps) * 359200)); }
+
+TEST_F(RecordingTest, EachKindOfFileDecodesAndShowsTheRightFramesAtItsRate) {
+    const struct {
+        const char* Name;
+        std::map<std::string, std::string> More;
+        const char* Video;
+        const char* Sound;  // "" for none
+        const char* PixelFormat;
+        int Fps;     // 0: the display's
+        bool Exact;  // the pictures as captured, to the bit
+    } cases[] = {
+        {"a.mkv", {}, "h264", "aac", "yuv420p", 0, false},
+        {"a.webm", {}, "vp9", "opus", "yuv420p", 0, false},
+        {"a.gif", {{"RETRACE_VIDEO_SIZE", "320x240"}}, "gif", "", "bgra", 50, true},
+        {"lossless.mkv", {{"RETRACE_VIDEO_CODEC", "lossless"}}, "h264", "flac", "gbrp", 0, true},
+        {"sixty.mp4", {{"RETRACE_VIDEO_CODEC", "lossless"}, {"RETRACE_VIDEO_FPS", "60"}}, "h264", "alac", "gbrp", 60,
+         true},
+        {"thirty.mp4", {{"RETRACE_VIDEO_FPS", "30"}}, "h264", "aac", "yuv420p", 30, false},
+    };
+    const int frames = 140;  // 2 s
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> settings = c.More;
+        settings.try_emplace("RETRACE_VIDEO_SIZE", "640x480");
+        settings["RETRACE_VIDEO"] = Dir / c.Name;
+        settings["RETRACE_VIDEO_TO"] = std::to_string(frames);
+        settings["RETRACE_CAPTURE"] = "all";
+        settings["RETRACE_CAPTURE_DIR"] = Dir / "capture";
+        ProgramRun run = Record(settings);
+        ASSERT_EQ(run.ExitCode, 0) << c.Name << ": " << run.Stderr;
+        fs::path video = Dir / c.Name;
+        EXPECT_EQ(Output("ffmpeg -v error -i '" + video.string() + "' -f null - 2>&1"), "")
+            << c.Name << " decodes without error";
+        auto v = Probe(video, "v");
+        EXPECT_EQ(v["codec_name"], c.Video) << c.Name;
+        EXPECT_EQ(v["pix_fmt"], c.PixelFormat) << c.Name;
+        int expected = c.Fps ? int((int64_t(frames) * 359200 * c.Fps + 25175000 - 1) / 25175000) : frames;
+        EXPECT_EQ(v["nb_read_frames"], std::to_string(expected)) << c.Name;
+        EXPECT_EQ(Probe(video, "a")["codec_name"], c.Sound) << c.Name;
+        int width = std::stoi(settings["RETRACE_VIDEO_SIZE"]);
+        int height = width * 3 / 4;
+        const size_t bytes = size_t(width) * size_t(height) * 3;
+        const std::vector<int> chosen = {0, 1, expected / 2, expected - 1};
+        std::string decoded = DecodeFrames(video, chosen);
+        ASSERT_EQ(decoded.size(), chosen.size() * bytes) << c.Name;
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06d.png", c.Fps ? ShownAt(chosen[i], c.Fps) : chosen[i]);
+            std::string want = ScaledCapture(Dir / "capture" / name, width, height);
+            std::string got = decoded.substr(i * bytes, bytes);
+            if (c.Exact)
+                EXPECT_TRUE(got == want) << c.Name << ": output frame " << chosen[i] << " is " << name;
+            else
+                EXPECT_LT(MeanDifference(got, want), 2.0) << c.Name << ": output frame " << chosen[i] << " is " << name;
+        }
+        fs::remove_all(Dir / "capture");
     }
 }
 
