@@ -32,6 +32,9 @@ constexpr int HighDescriptor = 10;
 constexpr int CheckMilliseconds = 100;
 // An ffmpeg that reads nothing and uses no processor time this long has stopped.
 constexpr int IdleChecks = 5;
+// The encoder's threads: about 25 MB each at 1920 x 1440; past 8 the memory grows
+// faster than the speed.
+constexpr int EncoderThreads = 8;
 // How long a stopped ffmpeg has to end once its inputs are closed.
 constexpr int EndMilliseconds = 1000;
 
@@ -106,6 +109,9 @@ std::vector<std::string> Arguments(const EncoderSettings& s) {
             break;
     }
     a.insert(a.end(), codecs.begin(), codecs.end());
+    // x264 makes a frame thread and its buffers for every 2/3 of a processor it sees:
+    // at 1920 x 1440 on 15 processors that held 950 MB.
+    a.insert(a.end(), {"-threads", std::to_string(EncoderThreads)});
     if (s.AudioRate) a.insert(a.end(), {"-map", "1:a:0"});
     // No dates or version strings: the same run gives the same file.
     a.insert(a.end(), {"-fflags", "+bitexact", "-map_metadata", "-1", s.Output});
