@@ -65,7 +65,7 @@ void HostStart(int, char**) {
     std::string error;
     if (settings.Headless) {
         if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
-        HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys);
+        HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys, settings.End);
         if (!settings.Video.Path.empty()) RecordingStart();
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);
