@@ -11,6 +11,7 @@
 #include "host/headless/headless_backend.h"
 #include "host/headless/video_recording.h"
 #include "host/host_settings.h"
+#include "host/setting_names.h"
 #include "host/shown_value.h"
 #include "cards/sound_cards.h"
 #include "host/sound_setup.h"
@@ -45,6 +46,7 @@ HostSettings StartPc(bool display) {
     HostSettings settings;
     std::string error;
     if (!ReadHostSettings(&settings, &error)) Refuse(error);
+    WarnUnknownSettings();
     PcReset(settings.Headless, settings.DosMemoryKilobytes);
     const char* wav = std::getenv("RETRACE_WAV");
     std::string wavPath = wav ? wav : "";
@@ -66,6 +68,11 @@ void HostStart(int, char**) {
     if (settings.Headless) {
         if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
         HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys, settings.End);
+        const char* cards = std::getenv("RETRACE_CARDS");
+        if (cards && std::string(cards) == "none" && settings.Keys.empty() && settings.End < 0 &&
+            settings.Video.Path.empty())
+            std::fprintf(stderr, "retrace: with No Sound the show never ends by itself: give RETRACE_END (retrace "
+                                 "--to) or an Esc in RETRACE_KEYS\n");
         if (!settings.Video.Path.empty()) RecordingStart();
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);

@@ -2,6 +2,7 @@
 #include "host/headless/recording_settings.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include "host/headless/key_script.h"
 #include "host/shown_value.h"
@@ -110,5 +111,10 @@ bool ReadRecordingSettings(bool headless, RecordingSettings* settings, std::stri
             return false;
         }
     }
+    if (settings->Path.empty())
+        for (const char* name : names)
+            if (Setting(name))
+                std::fprintf(stderr, "retrace: warning: %s is set but RETRACE_VIDEO is not: no video is recorded\n",
+                             name);
     return true;
 }

@@ -236,6 +236,11 @@ bool RecordingPrepare(const RecordingSettings& settings, CaptureSelection* captu
                  "as asked (give the keys, or an end with RETRACE_VIDEO_TO)";
         return false;
     }
+    if (Plan.Frames < 0 && Plan.Rate == 0 && Settings.To < 0) {
+        *error = "RETRACE_VIDEO: with No Sound the show never ends by itself: give the recording an end "
+                 "(RETRACE_VIDEO_TO, retrace --to) or an Esc in RETRACE_KEYS";
+        return false;
+    }
     if (Plan.Frames >= 0 && Plan.Frames <= Settings.From) {
         *error = "RETRACE_VIDEO_FROM: the run shows " + std::to_string(Plan.Frames) + " frames, so frame " +
                  std::to_string(Settings.From) + " never comes";

@@ -499,4 +499,31 @@ TEST_F(RecordingTest, EachKindOfFileDecodesAndShowsTheRightFramesAtItsRate) {
     }
 }
 
+TEST_F(RecordingTest, RunsThatWouldNotEndOrSettingsThatDoNothingAreSaidAtTheStart) {
+    const struct {
+        const char* Name;
+        std::map<std::string, std::string> Settings;
+        int ExitCode;
+        std::string Stderr;
+    } cases[] = {
+        {"a No Sound recording without an end",
+         {{"RETRACE_CARDS", "none"}, {"RETRACE_VIDEO", (Dir / "n.mp4").string()}}, 2,
+         "retrace: RETRACE_VIDEO: with No Sound the show never ends by itself: give the recording an end "
+         "(RETRACE_VIDEO_TO, retrace --to) or an Esc in RETRACE_KEYS\n"},
+        {"a typo", {{"RETRACE_SCALES", "3"}, {"RETRACE_END", "10"}}, 0,
+         "retrace: warning: 'RETRACE_SCALES' is not a setting (did you mean RETRACE_SCALE?)\n"},
+        {"video settings without a video", {{"RETRACE_VIDEO_SIZE", "640x480"}, {"RETRACE_END", "10"}}, 0,
+         "retrace: warning: RETRACE_VIDEO_SIZE is set but RETRACE_VIDEO is not: no video is recorded\n"},
+        {"an end", {{"RETRACE_END", "0.5s"}, {"RETRACE_WAV", (Dir / "end.wav").string()}}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = Record(c.Settings);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Name;
+        EXPECT_EQ(run.Stderr, c.Stderr) << c.Name;
+    }
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"end.wav"}) << "no video";
+    EXPECT_NEAR(double(fs::file_size(Dir / "end.wav") - 44) / 4, 0.5 * 44100, 44100 * 0.02)
+        << "the run ended at 0.5 s";
+}
+
 }  // namespace
