@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include "pc/dos_exit.h"
+#include "pc/dos_memory.h"
 #include "pc/pc_reset.h"
 #include "host/headless/headless_backend.h"
 #include "host/headless/video_recording.h"
@@ -26,6 +27,8 @@
 
 namespace {
 
+uint32_t DosMemoryKilobytes = 0;
+
 [[noreturn]] void Refuse(const std::string& reason) {
     std::fprintf(stderr, "retrace: %s\n", reason.c_str());
     WavDiscard();  // a run that never started replaces no earlier recording
@@ -38,6 +41,17 @@ void MakeDirectory(const std::string& path) {
     if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) Refuse("RETRACE_CAPTURE_DIR: " + ShownValue(path) + " is not a folder");
 }
 
+// A program that found too little DOS memory ends as it says (often silently): the
+// PC adds what it refused, so the cause is known.
+void SayDosMemoryRefusal() {
+    DosRefusal refusal{};
+    if (!DosFirstRefusal(&refusal)) return;
+    std::fprintf(stderr,
+                 "retrace: DOS memory ran short: a block of %u bytes was refused, the largest free one held %u "
+                 "bytes (RETRACE_DOS_MEMORY: %u KB)\n",
+                 refusal.Asked * 16, refusal.LargestFree * 16, DosMemoryKilobytes);
+}
+
 // What every program on the PC starts with: stop signals, settings, power-on state,
 // sound cards and WAV file; for a program with a monitor also a recording's set-up,
 // which may change what the run writes.
@@ -48,6 +62,8 @@ HostSettings StartPc(bool display) {
     if (!ReadHostSettings(&settings, &error)) Refuse(error);
     WarnUnknownSettings();
     PcReset(settings.Headless, settings.DosMemoryKilobytes);
+    DosMemoryKilobytes = settings.DosMemoryKilobytes;
+    AtDosExit(SayDosMemoryRefusal);
     const char* wav = std::getenv("RETRACE_WAV");
     std::string wavPath = wav ? wav : "";
     if (display && !settings.Video.Path.empty() &&

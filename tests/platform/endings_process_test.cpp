@@ -207,6 +207,24 @@ TEST(RunEndings, ARefusedStartLeavesAnEarlierRecordingAsItWas) {
     EXPECT_EQ(Contents(folder / "run.wav"), "an earlier recording");
 }
 
+TEST(RunEndings, TooLittleDosMemoryEndsAsTheProgramSaysAndThePcSaysWhatItRefused) {
+    const struct {
+        const char* Kilobytes;
+        std::string Stderr;
+    } cases[] = {
+        {"100", "retrace: DOS memory ran short: a block of 39408 bytes was refused, the largest free one held 36208 "
+                "bytes (RETRACE_DOS_MEMORY: 100 KB)\n"},
+        {"448", ""},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = RunProgram(INTRO_PATH, {},
+                                    {{"RETRACE_BACKEND", "headless"}, {"RETRACE_DOS_MEMORY", c.Kilobytes},
+                                     {"RETRACE_END", "300"}});
+        EXPECT_EQ(run.ExitCode, 0) << c.Kilobytes;
+        EXPECT_EQ(run.Stderr, c.Stderr) << c.Kilobytes;
+    }
+}
+
 TEST(RunEndings, AnyValueOfASettingGetsOneShortLineOfOurs) {
     const std::string huge(100000, 'x');
     struct Case {
