@@ -26,6 +26,11 @@ protected:
         ASSERT_TRUE(Display.Start(&error)) << error;
     }
 
+    // The window's title, which tells the two programs apart.
+    const char* Title() const {
+        return std::string(GetParam()).ends_with("intro_gus") ? "Retrace (UltraSound only)" : "Retrace";
+    }
+
     // The program's trace of a run in the window closed after `running`, and its exit code.
     std::vector<std::string> TraceOfRunClosedAfter(std::chrono::milliseconds running, int* code) {
         std::filesystem::path trace =
@@ -34,7 +39,7 @@ protected:
                              {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
                               {"SDL_AUDIODRIVER", "dummy"}, {"RETRACE_TRACE", trace.string()}});
         Window window = 0;
-        EXPECT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
+        EXPECT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), Title())) != 0; }));
         std::this_thread::sleep_for(running);
         if (window) RequestClose(Display.Connection(), window);
         *code = intro.Finish(10).ExitCode;
@@ -49,7 +54,7 @@ TEST_P(IntroWindowTest, RunsInAWindowAndEndsOnEsc) {
                          {{"DISPLAY", Display.Name()}, {"RETRACE_BACKEND", "window"}, {"SDL_VIDEODRIVER", "x11"},
                           {"SDL_AUDIODRIVER", "dummy"}});
     Window window = 0;
-    ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
+    ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), Title())) != 0; }));
     double cpuBefore = CpuSeconds(intro.Pid());
     std::this_thread::sleep_for(std::chrono::seconds(1));
     EXPECT_LT(CpuSeconds(intro.Pid()) - cpuBefore, 0.5) << "waiting for the display should not use up a core";
