@@ -65,8 +65,14 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
             return false;
         }
     }
-    if (!settings->Headless && (Setting("RETRACE_CAPTURE") || Setting("RETRACE_KEYS"))) {
-        *error = "RETRACE_CAPTURE and RETRACE_KEYS need RETRACE_BACKEND=headless";
+    if (const char* v = Setting("RETRACE_END")) {
+        if (!ParseMoment(v, &settings->End) || settings->End == 0) {
+            *error = "RETRACE_END: expected a frame or a time after the start (100, 2.5s, 300ms), got " + ShownValue(v);
+            return false;
+        }
+    }
+    if (!settings->Headless && (Setting("RETRACE_CAPTURE") || Setting("RETRACE_KEYS") || Setting("RETRACE_END"))) {
+        *error = "RETRACE_CAPTURE, RETRACE_KEYS and RETRACE_END need RETRACE_BACKEND=headless";
         return false;
     }
     return ReadRecordingSettings(settings->Headless, &settings->Video, error);

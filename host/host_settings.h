@@ -15,6 +15,7 @@ struct HostSettings {
     CaptureSelection Capture;          // RETRACE_CAPTURE=all|10,100-200 (headless)
     std::string CaptureDirectory = "capture";  // RETRACE_CAPTURE_DIR
     std::vector<ScriptedKey> Keys;     // RETRACE_KEYS=esc@100-102,... (headless)
+    int64_t End = -1;                  // RETRACE_END: the run ends there, exit 0 (headless)
     std::string TracePath;             // RETRACE_TRACE=file|- (none when empty)
     RecordingSettings Video;           // RETRACE_VIDEO... (headless)
 };

@@ -19,8 +19,18 @@ struct ScriptedKey {
 };
 
 // A headless run recorded as a video (RETRACE_VIDEO...).
+// The container and codecs, from the video's name.
+enum class VideoFormat {
+    Mp4,   // .mp4: H.264 + AAC (lossless: RGB H.264 + ALAC), faststart
+    Mkv,   // .mkv: H.264 + AAC (lossless: RGB H.264 + FLAC)
+    WebM,  // .webm: VP9 + Opus, for the web
+    Gif,   // .gif: the show's exact colours, looping, no sound
+};
+
 struct RecordingSettings {
     std::string Path;                // RETRACE_VIDEO: the video file; empty for none
+    VideoFormat Format = VideoFormat::Mp4;
+    int Fps = 0;                     // RETRACE_VIDEO_FPS: 30, 50 or 60; 0: the display's 70.086
     bool Lossless = false;           // RETRACE_VIDEO_CODEC=h264|lossless
     int Width = 1280, Height = 960;  // RETRACE_VIDEO_SIZE=WxH, 4:3
     int64_t From = 0;                // RETRACE_VIDEO_FROM: first frame (a moment)

@@ -2,12 +2,12 @@
 #include "host/shown_value.h"
 
 namespace {
-constexpr size_t ShownBytes = 40;
-}
 
-std::string ShownValue(std::string_view value) {
+constexpr size_t ShownBytes = 40;
+
+std::string Shown(std::string_view value, size_t most) {
     std::string shown = "'";
-    for (size_t i = 0; i < value.size() && i < ShownBytes; ++i) {
+    for (size_t i = 0; i < value.size() && i < most; ++i) {
         auto c = static_cast<unsigned char>(value[i]);
         if (c == '\\') {
             shown += "\\\\";
@@ -24,6 +24,12 @@ std::string ShownValue(std::string_view value) {
             shown += static_cast<char>(c);
         }
     }
-    if (value.size() > ShownBytes) return shown + "...' (" + std::to_string(value.size()) + " bytes)";
+    if (value.size() > most) return shown + "...' (" + std::to_string(value.size()) + " bytes)";
     return shown + "'";
 }
+
+}  // namespace
+
+std::string ShownValue(std::string_view value) { return Shown(value, ShownBytes); }
+
+std::string ShownName(std::string_view name) { return Shown(name, name.size()); }

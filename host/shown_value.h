@@ -8,3 +8,6 @@
 // ASCII escaped (\n, \t, \xNN), so that no value can break the line, fill the
 // terminal or reach it as an escape sequence.
 std::string ShownValue(std::string_view value);
+// A name the user goes on to use (a file just written): quoted and escaped the same
+// way, never cut.
+std::string ShownName(std::string_view name);

@@ -47,12 +47,15 @@ constexpr TraceSink FileSink{Write, Finish};
 
 }  // namespace
 
-bool TraceOpen(const std::string& path) {
+bool TraceOpen(const std::string& path, std::string* error) {
     TraceClose();
     Path = path;
     Failed = false;
     Output = path == "-" ? stderr : OpenWithoutWaiting(path);
     if (Output != nullptr) TraceConnect(&FileSink);
+    else if (error)
+        *error = "cannot write " + ShownValue(path) + ": " +
+                 (errno == ENXIO ? "a FIFO that nobody reads" : std::string(std::strerror(errno)));
     return Output != nullptr;
 }
 

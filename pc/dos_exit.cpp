@@ -18,6 +18,7 @@ std::vector<void (*)()>& Cleanups() {
 }
 std::atomic<bool> Failed{false};
 std::atomic<bool> Started{false};
+std::atomic<uint8_t> Code{0};
 }  // namespace
 
 void AtDosExit(void (*cleanup)()) { Cleanups().push_back(cleanup); }
@@ -31,7 +32,10 @@ bool HostFailed() { return Failed.load(); }
 
 bool DosExitStarted() { return Started.load(); }
 
+uint8_t DosExitCode() { return Code.load(); }
+
 void DosExit(uint8_t code) {
+    Code.store(code);
     Started.store(true);
     Trace("DosExit %d", code);
     auto& list = Cleanups();

@@ -12,6 +12,9 @@
 void AtDosExit(void (*cleanup)());
 // True once DosExit has begun: what would end the run now waits for that exit.
 bool DosExitStarted();
+// The code DosExit was given, for exit procedures that keep their work only on a
+// run that ended as asked (0 when DosExit has not begun).
+uint8_t DosExitCode();
 
 // Host side, any thread, also during DosExit: the host could not do its own work (a
 // capture or WAV file it cannot complete). Prints "retrace: <line>" on stderr; the

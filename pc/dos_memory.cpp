@@ -21,6 +21,8 @@ std::vector<uint8_t> Pool;  // pool bytes plus 64 KB, so a wrapped offset stays 
 std::vector<Block> Blocks;
 uint8_t VideoMemory[65536];
 uint8_t TextMemory[65536];
+bool Refused = false;
+DosRefusal FirstRefusal{0, 0};
 
 }  // namespace
 
@@ -28,6 +30,7 @@ void DosMemoryReset(uint32_t kilobytes) {
     if (kilobytes > MaxPoolKilobytes) kilobytes = MaxPoolKilobytes;
     Pool.assign(kilobytes * 1024 + 65536, 0);
     Blocks.clear();
+    Refused = false;
     if (kilobytes > 0) Blocks.push_back({PoolFirstSegment, kilobytes * 64, false});
 }
 
@@ -44,7 +47,14 @@ bool DosAllocate(uint16_t paragraphs, uint16_t* segment) {
         *segment = Blocks[i].Segment;
         return true;
     }
+    if (!Refused) FirstRefusal = {paragraphs, DosLargestFree()};
+    Refused = true;
     return false;
+}
+
+bool DosFirstRefusal(DosRefusal* refusal) {
+    if (Refused) *refusal = FirstRefusal;
+    return Refused;
 }
 
 void DosFree(uint16_t segment) {

@@ -13,6 +13,13 @@ void DosFree(uint16_t segment);
 // Paragraphs still free in the largest block.
 uint16_t DosLargestFree();
 
+// The first allocation DOS refused since the reset: what was asked and what the
+// largest free block held then, in paragraphs. false when none was refused.
+struct DosRefusal {
+    uint32_t Asked, LargestFree;
+};
+bool DosFirstRefusal(DosRefusal* refusal);
+
 // segment:0 as a far reference. Valid for pool blocks, A000h (video memory) and
 // B800h (the text page).
 FarPtr DosSegment(uint16_t segment);

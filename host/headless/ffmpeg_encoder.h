@@ -5,13 +5,17 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "host/host_types.h"
 
 struct EncoderSettings {
-    std::string Program;    // the ffmpeg to run
-    std::string Output;     // the file it writes
-    bool Lossless = false;  // lossless RGB H.264 + ALAC; else H.264 4:2:0 + AAC; MP4 both
-    int Width = 0, Height = 0;
-    uint32_t AudioRate = 0;
+    std::string Program;  // the ffmpeg to run
+    std::string Output;   // the file it writes
+    VideoFormat Format = VideoFormat::Mp4;
+    bool Lossless = false;                 // .mp4 and .mkv: RGB H.264 and ALAC or FLAC
+    int SourceWidth = 0, SourceHeight = 0;  // the frames sent
+    int Width = 0, Height = 0;             // the video's, scaled sharply by ffmpeg
+    int Fps = 0;                           // frames a second sent; 0: the display's
+    uint32_t AudioRate = 0;                // 0: no sound (a .gif)
 };
 
 // Bytes written to a pipe that would have blocked wait here, one queue a pipe, so that
@@ -36,10 +40,10 @@ std::string FindFfmpeg();
 // us). false and a reason when it cannot be started.
 bool EncoderStart(Encoder* encoder, const EncoderSettings& settings, std::string* error);
 
-// One frame, Width x Height x 3 bytes; sound as 16-bit stereo frames. They return
-// at once unless a frame or more waits already, so the run goes on while ffmpeg
-// works. false and a reason when ffmpeg has gone or a stop signal came
-// (`Interrupted`).
+// One frame, SourceWidth x SourceHeight x 3 bytes; sound as 16-bit stereo frames
+// (dropped for a video without sound). They return at once unless a frame or more
+// waits already, so the run goes on while ffmpeg works. false and a reason when
+// ffmpeg has gone or a stop signal came (`Interrupted`).
 bool EncoderSendFrame(Encoder* encoder, const uint8_t* rgb, size_t bytes, std::string* error);
 bool EncoderSendSound(Encoder* encoder, const int16_t* stereoFrames, size_t frames, std::string* error);
 

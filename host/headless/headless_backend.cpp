@@ -19,6 +19,8 @@ std::string CaptureDirectory;
 std::vector<ScriptedKey> Keys;
 size_t NextKey = 0;
 HeadlessFrameTap FrameTap = nullptr;
+bool KeysRanOut = false;
+int64_t End = -1;
 
 // The page as text, as a whole file or none.
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
@@ -36,6 +38,7 @@ bool WriteText(const std::string& path, const std::string& text, std::string* er
 // for a key would wait for ever.
 void EndWhenNoKeyCanCome() {
     if (NextKey < Keys.size()) return;
+    KeysRanOut = true;
     std::fprintf(stderr, "retrace: the program waits for a key and RETRACE_KEYS has none left\n");
     DosExit(2);
 }
@@ -48,6 +51,7 @@ bool Chosen(int64_t frame) {
 }
 
 void OnFrame(int64_t frame) {
+    if (End >= 0 && frame >= End) DosExit(0);
     // The port holds one scan code, so keys due in the same frame (a press and its
     // release, two presses) reach it one a frame, in order. Frames caught up in a row
     // have no port read between them: only the newest takes a key.
@@ -108,14 +112,18 @@ bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection,
 }
 
 void HeadlessStart(const CaptureSelection& capture, const std::string& directory,
-                   const std::vector<ScriptedKey>& keys) {
+                   const std::vector<ScriptedKey>& keys, int64_t end) {
+    End = end;
     Capture = capture;
     CaptureDirectory = directory;
     Keys = keys;
     NextKey = 0;
+    KeysRanOut = false;
     FrameTap = nullptr;
     VgaSetFrameHook(OnFrame);
     DosSetKeyWaitHook(EndWhenNoKeyCanCome);
 }
 
 void HeadlessSetFrameTap(HeadlessFrameTap tap) { FrameTap = tap; }
+
+bool HeadlessKeysRanOut() { return KeysRanOut; }

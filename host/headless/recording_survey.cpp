@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/headless/headless_backend.h"
 #include "pc/dos_exit.h"
 #include "pc/stop_request.h"
 
@@ -25,6 +26,7 @@ constexpr int PassMilliseconds = 3000;
 
 int64_t FramesSeen = 0;
 bool RateTold = false;
+int SeenWidth = 0, SeenHeight = 0;  // -1: more than one size
 int ReportFd = -1;
 
 void Tell(const char* format, long long value) {
@@ -33,7 +35,14 @@ void Tell(const char* format, long long value) {
     if (write(ReportFd, line, static_cast<size_t>(n)) != n) return;  // the parent then knows less
 }
 
-void Report() { Tell("frames %lld\n", static_cast<long long>(FramesSeen)); }
+void Report() {
+    Tell("frames %lld\n", static_cast<long long>(FramesSeen));
+    if (HeadlessKeysRanOut()) Tell("keys %lld\n", 0);
+    if (SeenWidth > 0) {
+        Tell("width %lld\n", SeenWidth);
+        Tell("height %lld\n", SeenHeight);
+    }
+}
 
 void BecomePass(int reportFd, pid_t parent) {
     // The pass ends with the recording, even one killed outright.
@@ -42,6 +51,7 @@ void BecomePass(int reportFd, pid_t parent) {
     ReportFd = reportFd;
     FramesSeen = 0;
     RateTold = false;
+    SeenWidth = SeenHeight = 0;
     int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
@@ -96,11 +106,23 @@ bool SurveyFork(Survey* survey) {
     while (lines >> word >> value) {
         if (word == "rate") survey->Rate = static_cast<uint32_t>(value);
         if (word == "frames") survey->Frames = value;
+        if (word == "keys") survey->KeysRanOut = true;
+        if (word == "width") survey->Width = static_cast<int>(value);
+        if (word == "height") survey->Height = static_cast<int>(value);
     }
     return false;
 }
 
 void SurveySawFrame(int64_t frame) { FramesSeen = frame + 1; }
+
+void SurveySawPicture(int width, int height) {
+    if (SeenWidth == 0) {
+        SeenWidth = width;
+        SeenHeight = height;
+    } else if (width != SeenWidth || height != SeenHeight) {
+        SeenWidth = SeenHeight = -1;
+    }
+}
 
 void SurveySawSound(uint32_t rate) {
     if (RateTold) return;

@@ -21,6 +21,7 @@
 #include "host/shown_value.h"
 #include "host/audio_output.h"
 #include "pc/stop_request.h"
+#include "pc/trace.h"
 #include "pc/vga.h"
 #include "host/whole_file.h"
 
@@ -39,8 +40,9 @@ Survey Plan;
 Encoder Job;
 AudioTrack Track;
 std::vector<uint8_t> Shown;  // the frame as the monitor shows it, 8-bit RGB
+int SourceWidth = 0, SourceHeight = 0;  // the frames sent to ffmpeg, which scales them
 NearestScaler Scaler;
-std::vector<uint8_t> Scaled;
+std::vector<uint8_t> Scaled;  // a frame of another size, scaled to the source size
 std::vector<int16_t> Sound;
 int64_t Recorded = 0;
 
@@ -48,13 +50,18 @@ std::string ShownPath() { return ShownValue(Settings.Path); }
 
 void RemoveTemporary() { unlink(Video.TemporaryPath.c_str()); }
 
-// Ends the recording with nothing under the video's name; the run then ends with 2
-// where it would have ended with 0.
-void Abandon(const std::string& why) {
+// Ends the recording with nothing under the video's name.
+void Discard() {
     EncoderAbort(&Job);
     RemoveTemporary();
     Current = Mode::Done;
     ProgressClear();
+}
+
+// Discards the recording and says why; the run then ends with 2 where it would have
+// ended with 0.
+void Abandon(const std::string& why) {
+    Discard();
     HostFailure(why + "; " + ShownPath() + " not written");
 }
 
@@ -72,21 +79,38 @@ void SendSound() {
     if (!sent) Fail(error);
 }
 
+// Output frames that begin before `frames` display frames have passed: at a rate of
+// its own, output frame k shows the display frame shown at k / Fps.
+int64_t OutputFramesBy(int64_t frames) {
+    if (Settings.Fps == 0) return frames;
+    int64_t scaled = frames * 359200 * Settings.Fps;
+    return (scaled + 25175000 - 1) / 25175000;
+}
+
 void OnFrame(int64_t frame) {
     bool beyond = Settings.To >= 0 && frame >= Settings.To;
     if (Current == Mode::Pass || Current == Mode::Frames) {
         if (beyond) DosExit(0);
-        if (Current == Mode::Pass) SurveySawFrame(frame);
+        if (Current != Mode::Pass) return;
+        SurveySawFrame(frame);
+        if (frame < Settings.From) return;
+        MonitorPicture picture = MonitorPictureAt(frame);
+        SurveySawPicture(picture.Width, picture.Height);
         return;
     }
     if (Current != Mode::Recording || frame < Settings.From) return;
     if (beyond) DosExit(0);  // the exit finishes the file
     MonitorPicture picture = MonitorPictureAt(frame);
     MonitorPictureRgb(picture, &Shown);
-    NearestScalerResize(&Scaler, picture.Width, picture.Height, Settings.Width, Settings.Height);
-    ScaleNearest(Scaler, Shown.data(), Scaled.data());
+    const uint8_t* sent = Shown.data();
+    if (picture.Width != SourceWidth || picture.Height != SourceHeight) {
+        NearestScalerResize(&Scaler, picture.Width, picture.Height, SourceWidth, SourceHeight);
+        ScaleNearest(Scaler, Shown.data(), Scaled.data());
+        sent = Scaled.data();
+    }
     std::string error;
-    if (!EncoderSendFrame(&Job, Scaled.data(), Scaled.size(), &error)) Fail(error);
+    for (int64_t n = OutputFramesBy(Recorded + 1) - OutputFramesBy(Recorded); n > 0; --n)
+        if (!EncoderSendFrame(&Job, sent, Scaled.size(), &error)) Fail(error);
     ++Recorded;
     AudioTrackSettle(&Track, AudioOutputTakenUntil(), &Sound);
     AudioTrackExtend(&Track, TrackSamplesForFrames(Recorded, Track.Rate), false, &Sound);
@@ -121,8 +145,8 @@ void Finish() {
     ProgressEnd(Recorded);
 }
 
-// Whatever ends the run ends the recording: a stop signal leaves nothing behind,
-// any other end completes the file.
+// Whatever ends the run ends the recording: only a run that ended as asked completes
+// the file; a stop signal or a failure (which has said why) leaves nothing behind.
 void AtExit() {
     switch (Current) {
         case Mode::Prepared:
@@ -134,6 +158,11 @@ void AtExit() {
         case Mode::Recording:
             if (StopSignalReceived()) {
                 Abandon("recording stopped");
+                break;
+            }
+            TraceFinish();  // a trace that cannot be written out fails the run
+            if (DosExitCode() != 0 || HostFailed()) {
+                Discard();
                 break;
             }
             Finish();
@@ -201,6 +230,17 @@ bool RecordingPrepare(const RecordingSettings& settings, CaptureSelection* captu
         tracePath->clear();
         return true;
     }
+    if (Plan.KeysRanOut) {
+        *error = "RETRACE_VIDEO: after " + std::to_string(Plan.Frames) +
+                 " frames the program waits for a key and RETRACE_KEYS has none left, so the recording cannot end "
+                 "as asked (give the keys, or an end with RETRACE_VIDEO_TO)";
+        return false;
+    }
+    if (Plan.Frames < 0 && Plan.Rate == 0 && Settings.To < 0) {
+        *error = "RETRACE_VIDEO: with No Sound the show never ends by itself: give the recording an end "
+                 "(RETRACE_VIDEO_TO, retrace --to) or an Esc in RETRACE_KEYS";
+        return false;
+    }
     if (Plan.Frames >= 0 && Plan.Frames <= Settings.From) {
         *error = "RETRACE_VIDEO_FROM: the run shows " + std::to_string(Plan.Frames) + " frames, so frame " +
                  std::to_string(Settings.From) + " never comes";
@@ -216,10 +256,21 @@ void RecordingStart() {
     EncoderSettings encoding;
     encoding.Program = Ffmpeg;
     encoding.Output = Video.TemporaryPath;
+    encoding.Format = Settings.Format;
     encoding.Lossless = Settings.Lossless;
+    // Frames of the one size the stretch shows go as they are, for ffmpeg to scale
+    // (a fraction of the bytes); a stretch of both modes, or of sizes not known, is
+    // scaled here to the video's size.
+    bool oneSize = Plan.Frames >= 0 && Plan.Width > 0;
+    SourceWidth = oneSize ? Plan.Width : Settings.Width;
+    SourceHeight = oneSize ? Plan.Height : Settings.Height;
+    encoding.SourceWidth = SourceWidth;
+    encoding.SourceHeight = SourceHeight;
     encoding.Width = Settings.Width;
     encoding.Height = Settings.Height;
-    encoding.AudioRate = Plan.Rate ? Plan.Rate : SilentRate;
+    encoding.Fps = Settings.Fps;
+    uint32_t rate = Plan.Rate ? Plan.Rate : SilentRate;
+    encoding.AudioRate = Settings.Format == VideoFormat::Gif ? 0 : rate;
     std::string error;
     if (!EncoderStart(&Job, encoding, &error)) {
         Abandon("recording failed: " + error);
@@ -227,8 +278,9 @@ void RecordingStart() {
     }
     Current = Mode::Recording;
     Recorded = 0;
-    Scaled.resize(static_cast<size_t>(Settings.Width) * static_cast<size_t>(Settings.Height) * 3);
-    AudioTrackReset(&Track, VgaRetraceStart(Settings.From), encoding.AudioRate);
+    Scaled.resize(static_cast<size_t>(SourceWidth) * static_cast<size_t>(SourceHeight) * 3);
+    // The video's frame shows from its scan-out on: the sound plays against that.
+    AudioTrackReset(&Track, VgaScanOutStart(Settings.From), rate);
     int64_t end = Plan.Frames;
     if (Settings.To >= 0 && (end < 0 || Settings.To < end)) end = Settings.To;
     ProgressStart(Settings.Path, end >= 0 ? end - Settings.From : 0);

@@ -58,5 +58,5 @@ void TakeScreenshot(const MonitorPicture& shown) {
         std::fprintf(stderr, "retrace: no screenshot: %s\n", error.c_str());
         return;
     }
-    std::fprintf(stderr, "retrace: screenshot %s\n", name.c_str());
+    std::fprintf(stderr, "retrace: screenshot %s\n", ShownName(name).c_str());
 }

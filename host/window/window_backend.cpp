@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "pc/dos_exit.h"
@@ -20,6 +22,7 @@
 #include "host/window/key_map.h"
 #include "host/window/picture_layout.h"
 #include "host/window/picture_scaler.h"
+#include "host/window/pointer.h"
 #include "host/window/screenshot.h"
 #include "host/window/window_audio.h"
 
@@ -108,10 +111,14 @@ void PumpEvents() {
             case SDL_WINDOWEVENT:
                 Shown.Valid = false;
                 break;
+            case SDL_MOUSEMOTION:
+                PointerMoved();
+                break;
             default:
                 break;
         }
     }
+    PointerTick(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 bool Has8BitChannels(Uint32 format) {
@@ -252,8 +259,14 @@ bool OpenWindow(int scale, std::string* error) {
         return false;
     }
     constexpr int ShownHeight = VgaWidth * 3 / 4;
-    Window = SDL_CreateWindow("Retrace", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              VgaWidth * scale, ShownHeight * scale, SDL_WINDOW_RESIZABLE);
+    // The starting size fits the screen's usable area (panels and docks left out).
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        while (scale > 1 && (VgaWidth * scale > usable.w || ShownHeight * scale > usable.h)) --scale;
+    // The two programs told apart by their windows.
+    bool ultraSoundOnly = std::string(program_invocation_short_name) == "intro_gus";
+    Window = SDL_CreateWindow(ultraSoundOnly ? "Retrace (UltraSound only)" : "Retrace", SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, VgaWidth * scale, ShownHeight * scale, SDL_WINDOW_RESIZABLE);
     if (!Window) {
         *error = std::string("no window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -145,7 +145,10 @@ TEST_F(SetupProgramTest, TooLittleDosMemoryForTheCardListEndsWithItsMessage) {
     ProgramRun run = Intro({"x"}, {{"RETRACE_DOS_MEMORY", "64"}, {"RETRACE_KEYS", "esc@10"}});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Stdout, "Out of conventional memory\n");
-    EXPECT_EQ(run.Stderr, "");
+    EXPECT_EQ(run.Stderr,
+              "retrace: DOS memory ran short: a block of 112 bytes was refused, the largest free one held 0 bytes "
+              "(RETRACE_DOS_MEMORY: 64 KB)\n")
+        << "the PC says what it refused";
 }
 
 TEST_F(SetupProgramTest, AScriptThatEndsWhileTheScreenWaitsEndsTheRun) {

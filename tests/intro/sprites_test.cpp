@@ -260,8 +260,9 @@ TEST(SpritesProgram, AFailedPictureAllocationEndsWithCodeZeroBeforeTheModeChange
                                       {{"RETRACE_CARDS", "none"}, {"RETRACE_DOS_MEMORY", kilobytes}, {"RETRACE_KEYS", "esc@5"}},
                                       "all", false);
         EXPECT_EQ(run.Run.ExitCode, 0) << kilobytes;
-        EXPECT_EQ(run.Run.Stdout, "") << kilobytes;
-        EXPECT_EQ(run.Run.Stderr, "") << kilobytes;
+        EXPECT_EQ(run.Run.Stdout, "") << kilobytes << ": the program ends without a word";
+        EXPECT_EQ(run.Run.Stderr.rfind("retrace: DOS memory ran short: a block of ", 0), 0u) << run.Run.Stderr;
+        EXPECT_EQ(std::count(run.Run.Stderr.begin(), run.Run.Stderr.end(), '\n'), 1) << run.Run.Stderr;
         EXPECT_TRUE(run.Frames.empty()) << kilobytes;
     }
 }

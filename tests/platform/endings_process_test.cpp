@@ -189,7 +189,9 @@ TEST(RunEndings, WhatWouldBlockOrIsNoFileIsRefusedInOneLine) {
         {{{"RETRACE_WAV", folder / "capture"}}, "is not a regular file"},
         {{{"RETRACE_CAPTURE", "all"}, {"RETRACE_CAPTURE_DIR", folder / "capture"}}, "is not a regular file"},
         // A stream, not a file written whole: a FIFO is fine while something reads it.
-        {{{"RETRACE_TRACE", folder / "fifo.wav"}}, "RETRACE_TRACE: cannot write"},
+        {{{"RETRACE_TRACE", folder / "fifo.wav"}}, "RETRACE_TRACE: cannot write '"},
+        {{{"RETRACE_TRACE", folder / "fifo.wav"}}, "': a FIFO that nobody reads"},
+        {{{"RETRACE_TRACE", folder / "capture"}}, "': Is a directory"},
     };
     for (Case& c : cases) {
         std::string context = c.Environment.begin()->second;
@@ -213,6 +215,24 @@ TEST(RunEndings, ARefusedStartLeavesAnEarlierRecordingAsItWas) {
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"run.wav"});
     EXPECT_EQ(Contents(folder / "run.wav"), "an earlier recording");
+}
+
+TEST(RunEndings, TooLittleDosMemoryEndsAsTheProgramSaysAndThePcSaysWhatItRefused) {
+    const struct {
+        const char* Kilobytes;
+        std::string Stderr;
+    } cases[] = {
+        {"100", "retrace: DOS memory ran short: a block of 39408 bytes was refused, the largest free one held 36208 "
+                "bytes (RETRACE_DOS_MEMORY: 100 KB)\n"},
+        {"448", ""},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = RunProgram(INTRO_PATH, {},
+                                    {{"RETRACE_BACKEND", "headless"}, {"RETRACE_DOS_MEMORY", c.Kilobytes},
+                                     {"RETRACE_END", "300"}});
+        EXPECT_EQ(run.ExitCode, 0) << c.Kilobytes;
+        EXPECT_EQ(run.Stderr, c.Stderr) << c.Kilobytes;
+    }
 }
 
 TEST(RunEndings, AnyValueOfASettingGetsOneShortLineOfOurs) {

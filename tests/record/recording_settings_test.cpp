@@ -6,8 +6,8 @@
 
 namespace {
 
-const char* const Names[] = {"RETRACE_VIDEO", "RETRACE_VIDEO_CODEC", "RETRACE_VIDEO_SIZE", "RETRACE_VIDEO_FROM",
-                             "RETRACE_VIDEO_TO"};
+const char* const Names[] = {"RETRACE_VIDEO",      "RETRACE_VIDEO_CODEC", "RETRACE_VIDEO_SIZE",
+                             "RETRACE_VIDEO_FROM", "RETRACE_VIDEO_TO",    "RETRACE_VIDEO_FPS"};
 
 struct RecordingSettingsTest : testing::Test {
     void SetUp() override { TearDown(); }
@@ -52,6 +52,7 @@ TEST_F(RecordingSettingsTest, BadValuesAreRefusedNamingTheVariable) {
         {"RETRACE_VIDEO_SIZE", "x960"},      {"RETRACE_VIDEO_SIZE", "1280x960x"},
         {"RETRACE_VIDEO_FROM", "soon"},      {"RETRACE_VIDEO_FROM", "-5"},
         {"RETRACE_VIDEO_TO", "0"},           {"RETRACE_VIDEO_TO", "2.5"},
+        {"RETRACE_VIDEO_FPS", "24"},         {"RETRACE_VIDEO_FPS", "60.0"},
     };
     for (const auto& c : cases) {
         TearDown();
@@ -70,6 +71,44 @@ TEST_F(RecordingSettingsTest, BadValuesAreRefusedNamingTheVariable) {
     std::string error;
     EXPECT_FALSE(ReadRecordingSettings(true, &s, &error)) << "an empty stretch";
     EXPECT_EQ(error.rfind("RETRACE_VIDEO_TO", 0), 0u) << error;
+}
+
+TEST_F(RecordingSettingsTest, TheNameChoosesTheKindOfFile) {
+    const struct {
+        const char* Path;
+        const char* Codec;
+        const char* Fps;
+        bool Taken;
+        VideoFormat Format;
+        int Width, FramesASecond;
+    } cases[] = {
+        {"show.mp4", "", "", true, VideoFormat::Mp4, 1280, 0},
+        {"dir.x/SHOW.MKV", "lossless", "60", true, VideoFormat::Mkv, 1280, 60},
+        {"show.webm", "", "30", true, VideoFormat::WebM, 1280, 30},
+        {"show.gif", "", "", true, VideoFormat::Gif, 640, 50},  // browsers slow faster GIFs
+        {"show.gif", "", "60", false, VideoFormat::Gif, 0, 0},
+        {"show.gif", "lossless", "", false, VideoFormat::Gif, 0, 0},
+        {"show.webm", "lossless", "", false, VideoFormat::WebM, 0, 0},
+        {"show.avi", "", "", false, VideoFormat::Mp4, 0, 0},
+        {"show", "", "", false, VideoFormat::Mp4, 0, 0},
+        {"dir.mp4/show", "", "", false, VideoFormat::Mp4, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        setenv("RETRACE_VIDEO", c.Path, 1);
+        if (*c.Codec) setenv("RETRACE_VIDEO_CODEC", c.Codec, 1);
+        if (*c.Fps) setenv("RETRACE_VIDEO_FPS", c.Fps, 1);
+        RecordingSettings s;
+        std::string error;
+        ASSERT_EQ(ReadRecordingSettings(true, &s, &error), c.Taken) << c.Path << " " << c.Codec << " " << c.Fps;
+        if (!c.Taken) {
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(s.Format, c.Format) << c.Path;
+        EXPECT_EQ(s.Width, c.Width) << c.Path;
+        EXPECT_EQ(s.Fps, c.FramesASecond) << c.Path;
+    }
 }
 
 TEST_F(RecordingSettingsTest, RecordingIsForHeadlessRunsOnly) {

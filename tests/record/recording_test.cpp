@@ -160,13 +160,17 @@ TEST_F(RecordingTest, ALosslessStretchHoldsTheRunsFramesAndSoundExactly) {
             << "recorded frame " << i << " is capture " << captured[i] << " scaled";
     }
 
-    // The track is the card's output as the WAV has it, from the first frame on. (At
-    // the very end the sample still playing when the run ended is silence in both.)
+    // The track is the card's output as the WAV has it, from the first frame's
+    // scan-out on, in the same place to the sample. (At the very end the sample still
+    // playing when the run ended is silence in both.)
     std::string wav = Contents(Dir / "run.wav");
     std::string played = WithoutSilenceAround(sound);
     if (wav.size() <= 44 || played.empty()) GTEST_SKIP() << "the run played no sound in this stretch";
     std::string all = wav.substr(44);
-    EXPECT_NE(all.find(played), std::string::npos) << "the track's sound, sample for sample, in the WAV";
+    size_t inWav = all.find(played);
+    ASSERT_NE(inWav, std::string::npos) << "the track's sound, sample for sample, in the WAV";
+    EXPECT_EQ(inWav / 4, sound.find(played) / 4 + TrackSamplesForFrames(50, rate))
+        << "where the WAV has it: the track begins as frame 50 does";
 }
 
 TEST_F(RecordingTest, TheDefaultH264AndAacAgreesWithTheCapturesAndIsTheSameEveryTime) {
@@ -259,6 +263,8 @@ TEST_F(RecordingTest, EveryFailureSaysSoInOneLineAndLeavesNoVideo) {
     fs::path failing = FakeFfmpeg(Dir / "failing", "echo \"Unknown encoder 'libx264'\" >&2; exit 1");
     // Reads a little of the frames, then dies as a crash would.
     fs::path dying = FakeFfmpeg(Dir / "dying", "head -c 2000000 <&3 >/dev/null; kill -9 $$");
+    fs::create_directories(Dir / "folder.mp4");
+    fs::create_symlink("/dev/full", Dir / "full.mp4");
     const struct {
         const char* Name;
         std::string Video;
@@ -268,8 +274,10 @@ TEST_F(RecordingTest, EveryFailureSaysSoInOneLineAndLeavesNoVideo) {
     } cases[] = {
         {"no such folder", (Dir / "missing" / "a.mp4").string(), {}, 2,
          "retrace: RETRACE_VIDEO: cannot write '" },
-        {"a folder", Dir.string(), {}, 2, "is not a regular file"},
-        {"a device", "/dev/full", {}, 2, "retrace: RETRACE_VIDEO: '/dev/full' is not a regular file"},
+        {"a folder", (Dir / "folder.mp4").string(), {}, 2, "is not a regular file"},
+        {"a device", (Dir / "full.mp4").string(), {}, 2, "is not a regular file"},
+        {"an unknown kind", (Dir / "a.avi").string(), {}, 2,
+         "retrace: RETRACE_VIDEO: expected a name ending in .mp4, .mkv, .webm or .gif, got '"},
         {"ffmpeg fails", (Dir / "a.mp4").string(), {{"PATH", failing.string() + ":" + path}}, 2,
          "recording failed: ffmpeg failed (exit code 1): Unknown encoder 'libx264'; "},
         {"ffmpeg dies", (Dir / "a.mp4").string(), {{"PATH", dying.string() + ":" + path}}, 2,
@@ -283,7 +291,7 @@ TEST_F(RecordingTest, EveryFailureSaysSoInOneLineAndLeavesNoVideo) {
         EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Name;
         EXPECT_NE(run.Stderr.find(c.Line), std::string::npos) << c.Name << ": " << run.Stderr;
         EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << c.Name << ": " << run.Stderr;
-        for (const std::string& name : Names(Dir)) EXPECT_EQ(name.find("a.mp4"), std::string::npos) << c.Name;
+        for (const std::string& name : Names(Dir)) EXPECT_EQ(name.find("a."), std::string::npos) << c.Name;
     }
 }
 
@@ -364,6 +372,160 @@ TEST_F(RecordingTest, CtrlCWhileFfmpegFinishesLeavesNoVideoAndNoZeroExit) {
     EXPECT_EQ(run.ExitCode, 130) << "the run had ended with 0, the recording had not";
     EXPECT_EQ(run.Stderr, "retrace: recording stopped; " + ShownValue(video.string()) + " not written\n");
     EXPECT_EQ(Names(Dir), (std::vector<std::string>{"inputs-ended", "slow"})) << "no video, whole or in part";
+}
+
+// ffmpeg's process, once the recording has started it.
+pid_t EncoderOf(pid_t intro) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream children("/proc/" + std::to_string(intro) + "/task/" + std::to_string(intro) + "/children");
+        pid_t child = 0;
+        while (children >> child) {
+            std::ifstream name("/proc/" + std::to_string(child) + "/comm");
+            std::string comm;
+            if (name >> comm && comm == "ffmpeg") return child;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+TEST_F(RecordingTest, FfmpegToldToStopEndsTheRecordingWithOneLineAndNothingLeft) {
+    const struct {
+        int Signal;
+        const char* Line;
+    } cases[] = {
+        {SIGTERM, "recording failed: ffmpeg was stopped by signal 15 (Terminated); "},
+        {SIGINT, "recording failed: ffmpeg was stopped by signal 2 (Interrupt); "},
+    };
+    for (const auto& c : cases) {
+        fs::path video = Dir / "long.mp4";
+        RunningProgram intro(INTRO_PATH, {}, {{"RETRACE_BACKEND", "headless"}, {"RETRACE_VIDEO", video}});
+        pid_t ffmpeg = EncoderOf(intro.Pid());
+        ASSERT_GT(ffmpeg, 0);
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // mid-way, ffmpeg busy
+        kill(ffmpeg, c.Signal);
+        ProgramRun run = intro.Finish(20);  // it used to wait for ever
+        EXPECT_EQ(run.ExitCode, 2) << c.Line;
+        EXPECT_EQ(run.Stderr, "retrace: " + std::string(c.Line) + ShownValue(video.string()) + " not written\n");
+        EXPECT_TRUE(Names(Dir).empty()) << c.Line;
+    }
+}
+
+TEST_F(RecordingTest, ARunThatFailsForAnotherReasonLeavesNoVideo) {
+    fs::create_directories(Dir / "capture" / "frame-000050.png");  // where a frame should go
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+        std::map<std::string, std::string> More;
+        const char* Line;
+    } cases[] = {
+        {"the trace on a full disk", {}, {{"RETRACE_TRACE", "/dev/full"}},
+         "retrace: RETRACE_TRACE: cannot write '/dev/full': No space left on device\n"},
+        {"a frame that cannot be captured", {}, {{"RETRACE_CAPTURE", "40-60"}, {"RETRACE_CAPTURE_DIR", Dir / "capture"}},
+         "is not a regular file\n"},
+        {"keys that run out on the setup screen", {"setup"}, {{"RETRACE_KEYS", "down@5"}},
+         "retrace: RETRACE_VIDEO: after 6 frames the program waits for a key and RETRACE_KEYS has none left, so the "
+         "recording cannot end as asked (give the keys, or an end with RETRACE_VIDEO_TO)\n"},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> settings = c.More;
+        settings["RETRACE_BACKEND"] = "headless";
+        settings["RETRACE_VIDEO"] = Dir / "a.mp4";
+        settings["RETRACE_VIDEO_TO"] = "300";
+        ProgramRun run = RunProgram(INTRO_PATH, c.Args, settings, 240);
+        EXPECT_EQ(run.ExitCode, 2) << c.Name;
+        EXPECT_EQ(std::count(run.Stderr.begin(), run.Stderr.end(), '\n'), 1) << c.Name << ": " << run.Stderr;
+        EXPECT_NE(run.Stderr.find(c.Line), std::string::npos) << c.Name << ": " << run.Stderr;
+        EXPECT_EQ(Names(Dir), std::vector<std::string>{"capture"}) << c.Name << ": no video, whole or in part";
+    }
+}
+
+// The display frame an output frame at `fps` shows: the one on the monitor at k / fps.
+int ShownAt(int k, int fps) { return static_cast<int>(int64_t(k) * 25175000 / (int64_t(fps) * 359200)); }
+
+TEST_F(RecordingTest, EachKindOfFileDecodesAndShowsTheRightFramesAtItsRate) {
+    const struct {
+        const char* Name;
+        std::map<std::string, std::string> More;
+        const char* Video;
+        const char* Sound;  // "" for none
+        const char* PixelFormat;
+        int Fps;     // 0: the display's
+        bool Exact;  // the pictures as captured, to the bit
+    } cases[] = {
+        {"a.mkv", {}, "h264", "aac", "yuv420p", 0, false},
+        {"a.webm", {}, "vp9", "opus", "yuv420p", 0, false},
+        {"a.gif", {{"RETRACE_VIDEO_SIZE", "320x240"}}, "gif", "", "bgra", 50, true},
+        {"lossless.mkv", {{"RETRACE_VIDEO_CODEC", "lossless"}}, "h264", "flac", "gbrp", 0, true},
+        {"sixty.mp4", {{"RETRACE_VIDEO_CODEC", "lossless"}, {"RETRACE_VIDEO_FPS", "60"}}, "h264", "alac", "gbrp", 60,
+         true},
+        {"thirty.mp4", {{"RETRACE_VIDEO_FPS", "30"}}, "h264", "aac", "yuv420p", 30, false},
+    };
+    const int frames = 140;  // 2 s
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> settings = c.More;
+        settings.try_emplace("RETRACE_VIDEO_SIZE", "640x480");
+        settings["RETRACE_VIDEO"] = Dir / c.Name;
+        settings["RETRACE_VIDEO_TO"] = std::to_string(frames);
+        settings["RETRACE_CAPTURE"] = "all";
+        settings["RETRACE_CAPTURE_DIR"] = Dir / "capture";
+        ProgramRun run = Record(settings);
+        ASSERT_EQ(run.ExitCode, 0) << c.Name << ": " << run.Stderr;
+        fs::path video = Dir / c.Name;
+        EXPECT_EQ(Output("ffmpeg -v error -i '" + video.string() + "' -f null - 2>&1"), "")
+            << c.Name << " decodes without error";
+        auto v = Probe(video, "v");
+        EXPECT_EQ(v["codec_name"], c.Video) << c.Name;
+        EXPECT_EQ(v["pix_fmt"], c.PixelFormat) << c.Name;
+        int expected = c.Fps ? int((int64_t(frames) * 359200 * c.Fps + 25175000 - 1) / 25175000) : frames;
+        EXPECT_EQ(v["nb_read_frames"], std::to_string(expected)) << c.Name;
+        EXPECT_EQ(Probe(video, "a")["codec_name"], c.Sound) << c.Name;
+        int width = std::stoi(settings["RETRACE_VIDEO_SIZE"]);
+        int height = width * 3 / 4;
+        const size_t bytes = size_t(width) * size_t(height) * 3;
+        const std::vector<int> chosen = {0, 1, expected / 2, expected - 1};
+        std::string decoded = DecodeFrames(video, chosen);
+        ASSERT_EQ(decoded.size(), chosen.size() * bytes) << c.Name;
+        for (size_t i = 0; i < chosen.size(); ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06d.png", c.Fps ? ShownAt(chosen[i], c.Fps) : chosen[i]);
+            std::string want = ScaledCapture(Dir / "capture" / name, width, height);
+            std::string got = decoded.substr(i * bytes, bytes);
+            if (c.Exact)
+                EXPECT_TRUE(got == want) << c.Name << ": output frame " << chosen[i] << " is " << name;
+            else
+                EXPECT_LT(MeanDifference(got, want), 2.0) << c.Name << ": output frame " << chosen[i] << " is " << name;
+        }
+        fs::remove_all(Dir / "capture");
+    }
+}
+
+TEST_F(RecordingTest, RunsThatWouldNotEndOrSettingsThatDoNothingAreSaidAtTheStart) {
+    const struct {
+        const char* Name;
+        std::map<std::string, std::string> Settings;
+        int ExitCode;
+        std::string Stderr;
+    } cases[] = {
+        {"a No Sound recording without an end",
+         {{"RETRACE_CARDS", "none"}, {"RETRACE_VIDEO", (Dir / "n.mp4").string()}}, 2,
+         "retrace: RETRACE_VIDEO: with No Sound the show never ends by itself: give the recording an end "
+         "(RETRACE_VIDEO_TO, retrace --to) or an Esc in RETRACE_KEYS\n"},
+        {"a typo", {{"RETRACE_SCALES", "3"}, {"RETRACE_END", "10"}}, 0,
+         "retrace: warning: 'RETRACE_SCALES' is not a setting (did you mean RETRACE_SCALE?)\n"},
+        {"video settings without a video", {{"RETRACE_VIDEO_SIZE", "640x480"}, {"RETRACE_END", "10"}}, 0,
+         "retrace: warning: RETRACE_VIDEO_SIZE is set but RETRACE_VIDEO is not: no video is recorded\n"},
+        {"an end", {{"RETRACE_END", "0.5s"}, {"RETRACE_WAV", (Dir / "end.wav").string()}}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = Record(c.Settings);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Name;
+        EXPECT_EQ(run.Stderr, c.Stderr) << c.Name;
+    }
+    EXPECT_EQ(Names(Dir), std::vector<std::string>{"end.wav"}) << "no video";
+    EXPECT_NEAR(double(fs::file_size(Dir / "end.wav") - 44) / 4, 0.5 * 44100, 44100 * 0.02)
+        << "the run ended at 0.5 s";
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ protected:
     }
     void TearDown() override { std::filesystem::remove(Trace); }
 
+    // The window's title, which tells the two programs apart.
+    const char* Title() const {
+        return std::string(GetParam()).ends_with("intro_gus") ? "Retrace (UltraSound only)" : "Retrace";
+    }
+
     ProgramSettings Settings() const {
         return {{"DISPLAY", Display.Name()},
                 {"RETRACE_BACKEND", "window"},
@@ -38,7 +43,7 @@ protected:
     // The program's window, once it is there.
     Window ProgramWindow() {
         Window window = 0;
-        EXPECT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
+        EXPECT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), Title())) != 0; }));
         return window;
     }
 

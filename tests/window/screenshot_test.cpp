@@ -30,14 +30,15 @@ RgbPicture ReadPng(const fs::path& path) {
     return DecodePng(std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
-// The names the program gave on stderr for its screenshots.
+// The names the program gave on stderr for its screenshots, quoted as every value is.
 std::vector<std::string> ShotNames(const std::string& stderrText) {
     std::vector<std::string> names;
     std::stringstream lines(stderrText);
     std::string line;
-    const std::string said = "retrace: screenshot ";
+    const std::string said = "retrace: screenshot '";
     while (std::getline(lines, line))
-        if (line.rfind(said, 0) == 0) names.push_back(line.substr(said.size()));
+        if (line.rfind(said, 0) == 0 && line.back() == '\'')
+            names.push_back(line.substr(said.size(), line.size() - said.size() - 1));
     return names;
 }
 

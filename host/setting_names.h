@@ -1,0 +1,6 @@
+// The names of the host's RETRACE_ settings, and a warning for one that is none of them.
+#pragma once
+
+// One line on stderr for each RETRACE_ variable in the environment that no program or
+// script of ours reads (a typo like RETRACE_SCALES), naming the closest setting.
+void WarnUnknownSettings();
