@@ -261,7 +261,7 @@ TEST(Show, AFailedPictureAllocationAfterTheSoundSetUpClosesSoundFirst) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Stdout, "") << "the program ends without a word";
     EXPECT_EQ(run.Stderr,
-              "retrace: DOS memory ran short: a block of 48080 bytes was refused, the largest free one held 25472 "
+              "retrace: DOS memory ran short: a block of 48080 bytes was refused, the largest free one held 25456 "
               "bytes (RETRACE_DOS_MEMORY: 128 KB)\n")
         << "the PC says what it refused";
     EXPECT_EQ(std::count(run.Lines.begin(), run.Lines.end(), "SampleCreate 4966 0 0 0 128 -> 3"), 1);

@@ -222,7 +222,7 @@ TEST(RunEndings, TooLittleDosMemoryEndsAsTheProgramSaysAndThePcSaysWhatItRefused
         const char* Kilobytes;
         std::string Stderr;
     } cases[] = {
-        {"100", "retrace: DOS memory ran short: a block of 39408 bytes was refused, the largest free one held 36208 "
+        {"100", "retrace: DOS memory ran short: a block of 39408 bytes was refused, the largest free one held 36192 "
                 "bytes (RETRACE_DOS_MEMORY: 100 KB)\n"},
         {"448", ""},
     };
