@@ -5,15 +5,17 @@
 #include <vector>
 
 #include "pc/keyboard.h"
+#include "host/key_queue.h"
 #include "host/monitor_picture.h"
 #include "pc/vga.h"
+#include "host/web/web_audio.h"
 #include "host/web/web_page.h"
 
 namespace {
 
 bool SleptSinceFrame = false;
 std::vector<uint8_t> Picture;  // RGBA, at the size the monitor shows now
-std::vector<uint8_t> Shown;    // as the page last drew it
+std::vector<uint8_t> Shown;    // as the page was last given it
 
 // What the monitor shows at this frame (mode 13h, or the text page as a VGA draws
 // it), through the DAC's 256 entries, as RGBA for the canvas.
@@ -33,19 +35,38 @@ void Present(int64_t frame) {
     // A frame like the one before costs the page nothing to show again.
     bool changed = Picture != Shown;
     if (changed) Shown = Picture;
-    WebPagePresent(Picture.data(), picture.Width, picture.Height, changed);
+    WebPagePresent(Picture.data(), picture.Width, picture.Height, changed,
+                   static_cast<double>(WebAudioFrameAt(VgaScanOutStart(frame))));
 }
 
-void OnFrame(int64_t frame) {
+void TakeKeys() {
+    for (int key; (key = WebPageNextKey()) != 0;) {
+        if (key < 0)
+            KeyQueueReleaseAll();
+        else
+            KeyQueuePush(static_cast<uint8_t>(key));
+    }
+}
+
+// Behind the clock, frames are caught up in a row: only the newest takes a key and
+// is worth showing.
+bool Overtaken(int64_t frame, int64_t (*begunBy)(Nanoseconds)) { return frame + 1 < begunBy(ClockNow()); }
+
+void OnRetrace(int64_t frame) {
     // A program that does not wait (left Shift held) would keep the browser from
     // drawing, taking keys and playing: each frame gives it a turn.
     if (!SleptSinceFrame) WebSleep(0);
     SleptSinceFrame = false;
-    // Behind the clock, frames are caught up in a row: only the newest takes a key
-    // and is worth showing.
-    if (frame + 1 < VgaFramesBegunBy(ClockNow())) return;
-    if (int key = WebPageNextKey()) KeyboardEvent(static_cast<uint8_t>(key));
-    Present(frame);
+    // The pass after the retrace reads the card's positions as of now.
+    WebAudioHandOver();
+    TakeKeys();
+    uint8_t scanCode = 0;
+    if (!Overtaken(frame, VgaFramesBegunBy) && KeyQueueTake(&scanCode)) KeyboardEvent(scanCode);
+}
+
+// A monitor shows a frame from its first line, as the window does.
+void OnScanOut(int64_t frame) {
+    if (!Overtaken(frame, VgaScanOutsBegunBy)) Present(frame);
 }
 
 }  // namespace
@@ -57,6 +78,7 @@ void WebSleep(Nanoseconds duration) {
 
 void WebBackendStart() {
     WebPageStart();
-    VgaSetFrameHook(OnFrame);
+    VgaSetFrameHook(OnRetrace);
+    VgaSetScanOutHook(OnScanOut);
     Present(0);
 }

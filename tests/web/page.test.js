@@ -110,18 +110,16 @@ test('the monitor is 4:3 at any size, sharp, and full screen on the button and o
   await startShow(page);
   const monitor = () => page.evaluate(() => {
     const c = document.getElementById('screen');
-    return {box: c.clientWidth / c.clientHeight, shown: c.clientWidth * devicePixelRatio,
-      shownHeight: c.clientHeight * devicePixelRatio, width: c.width, height: c.height,
+    return {box: c.clientWidth / c.clientHeight, width: c.width, height: c.height,
+      rendering: getComputedStyle(c).imageRendering,
       full: document.fullscreenElement ? document.fullscreenElement.id : null};
   });
-  // The canvas holds a whole multiple of 320 x 200, at least as large as it is shown,
-  // so the browser only ever scales it down, smoothly: each picture pixel stays sharp.
+  // The canvas holds the picture at its own size and the browser scales it with no
+  // smoothing: each picture pixel stays sharp, and drawing costs the same at any size.
   const sharp = (m, what) => {
     assert.ok(Math.abs(m.box - 4 / 3) < 0.01, `${what}: shown ${m.box.toFixed(3)}:1`);
-    assert.equal(m.width % 320, 0, `${what}: width ${m.width}`);
-    assert.equal(m.height % 200, 0, `${what}: height ${m.height}`);
-    assert.ok(m.width >= m.shown && m.height >= m.shownHeight, `${what}: ${m.width} x ${m.height} for ${m.shown} x ${m.shownHeight}`);
-    assert.ok(m.width / 320 === Math.ceil(m.shown / 320), `${what}: no larger than needed`);
+    assert.deepEqual([m.width, m.height], [320, 200], what);
+    assert.equal(m.rendering, 'pixelated', what);
   };
   for (const [width, height] of [[800, 900], [1300, 1100], [500, 400]]) {
     await page.setViewport({width, height});

@@ -109,6 +109,7 @@
       audioContext: audioContext,
       toggleFullScreen: toggleFullScreen,
       onPresent: hooks.onPresent,
+      tagFrame: hooks.tagFrame,
       onAudio: hooks.onAudio,
       onAudioOpen: function(rate, playing, card) {
         state.card = card;
