@@ -8,10 +8,10 @@
 
 namespace {
 
-// Between frames the page is handed what is due every 5 ms of the clock; it keeps
+// Between frames the page is handed what is due every 10 ms of the clock; it keeps
 // its own lead queued on the context, so a late turn of the browser does not break
 // the sound.
-constexpr Nanoseconds HandOverPeriod = 5000000;
+constexpr Nanoseconds HandOverPeriod = 10000000;
 constexpr uint32_t HandOverFrames = 1024;
 // Sound due longer ago than this was missed (the browser stopped the page): played
 // late it would put everything after it late, so it is dropped.

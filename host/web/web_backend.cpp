@@ -14,28 +14,37 @@
 namespace {
 
 bool SleptSinceFrame = false;
-std::vector<uint8_t> Picture;  // RGBA, at the size the monitor shows now
-std::vector<uint8_t> Shown;    // as the page was last given it
+// What the page was last given: the picture as DAC entry numbers, and the DAC.
+std::vector<uint8_t> ShownPixels;
+VgaDacEntry ShownDac[256];
+std::vector<uint8_t> Rgba;  // at the size the monitor shows now
+
+bool SameAsShown(const MonitorPicture& picture, size_t pixels) {
+    return ShownPixels.size() == pixels && std::memcmp(ShownPixels.data(), picture.Pixels, pixels) == 0 &&
+           std::memcmp(ShownDac, VgaDac(), sizeof ShownDac) == 0;
+}
 
 // What the monitor shows at this frame (mode 13h, or the text page as a VGA draws
-// it), through the DAC's 256 entries, as RGBA for the canvas.
+// it), through the DAC's 256 entries, as RGBA for the canvas. A frame like the one
+// before costs the page nothing to show again.
 void Present(int64_t frame) {
     MonitorPicture picture = MonitorPictureAt(frame);
-    const VgaDacEntry* dac = VgaDac();
-    uint8_t colours[256][4];
-    for (int i = 0; i < 256; ++i) {
-        colours[i][0] = VgaTo8Bit(dac[i].Red);
-        colours[i][1] = VgaTo8Bit(dac[i].Green);
-        colours[i][2] = VgaTo8Bit(dac[i].Blue);
-        colours[i][3] = 255;
-    }
     const size_t pixels = static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height);
-    Picture.resize(pixels * 4);
-    for (size_t i = 0; i < pixels; ++i) std::memcpy(&Picture[i * 4], colours[picture.Pixels[i]], 4);
-    // A frame like the one before costs the page nothing to show again.
-    bool changed = Picture != Shown;
-    if (changed) Shown = Picture;
-    WebPagePresent(Picture.data(), picture.Width, picture.Height, changed,
+    bool changed = !SameAsShown(picture, pixels);
+    if (changed) {
+        ShownPixels.assign(picture.Pixels, picture.Pixels + pixels);
+        std::memcpy(ShownDac, VgaDac(), sizeof ShownDac);
+        uint8_t colours[256][4];
+        for (int i = 0; i < 256; ++i) {
+            colours[i][0] = VgaTo8Bit(ShownDac[i].Red);
+            colours[i][1] = VgaTo8Bit(ShownDac[i].Green);
+            colours[i][2] = VgaTo8Bit(ShownDac[i].Blue);
+            colours[i][3] = 255;
+        }
+        Rgba.resize(pixels * 4);
+        for (size_t i = 0; i < pixels; ++i) std::memcpy(&Rgba[i * 4], colours[picture.Pixels[i]], 4);
+    }
+    WebPagePresent(Rgba.data(), picture.Width, picture.Height, changed,
                    static_cast<double>(WebAudioFrameAt(VgaScanOutStart(frame))));
 }
 

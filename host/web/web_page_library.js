@@ -96,6 +96,7 @@ mergeInto(LibraryManager.library, {
       }
       canvas.getContext('2d').putImageData(image, 0, 0);
       R.drawn = image;
+      R.stats.framesDrawn++;
     },
 
     onVisible: function() {
@@ -139,7 +140,7 @@ mergeInto(LibraryManager.library, {
     lastPlay: 0,
     audio: {open: false},
 
-    stats: {framesPresented: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, droppedMs: 0, lead: 0, queueMs: 0},
+    stats: {framesPresented: 0, framesDrawn: 0, wakeUps: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, droppedMs: 0, lead: 0, queueMs: 0},
   },
 
   WebPageStart__deps: ['$RetracePage'],
@@ -166,8 +167,9 @@ mergeInto(LibraryManager.library, {
   // sleeps whole milliseconds, never less than one (what is due sooner runs a little
   // late, as periodic work may); 0 is a turn for the browser and back at once. The
   // scheduler's tasks are not held back as nested timers are (4 ms).
-  WebPageSleep__deps: ['$safeSetTimeout', '$callUserCallback'],
+  WebPageSleep__deps: ['$RetracePage', '$safeSetTimeout', '$callUserCallback'],
   WebPageSleep: function(milliseconds) {
+    RetracePage.stats.wakeUps++;
     Asyncify.handleSleep(function(wakeUp) {
       var delay = milliseconds > 0 ? Math.max(1, Math.ceil(milliseconds)) : 0;
       if (window.scheduler && window.scheduler.postTask) {
