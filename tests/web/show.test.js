@@ -20,9 +20,9 @@ function lastFrameCount() {
 }
 
 // The beat is seen by the first pass that reads a position past it, a pass comes once
-// a frame, and the flash it sets shows from the retrace after that pass: natively the
-// flash is presented 39 to 41 ms after the beat is heard, on every card. The page
-// must keep to that, however deep its own sound queue.
+// a frame, and the flash it sets shows from the scan-out after the next retrace: the
+// window presents it 21 to 24 ms (median) after the beat is heard, on every card. The
+// page must keep to about that, however deep its own sound queue.
 for (const run of [
   {name: 'intro on the UltraSound', query: ''},
   {name: 'intro on the Sound Blaster', query: '?cards=sb'},
