@@ -61,6 +61,9 @@ void TakeKeys() {
 // is worth showing.
 bool Overtaken(int64_t frame, int64_t (*begunBy)(Nanoseconds)) { return frame + 1 < begunBy(ClockNow()); }
 
+// Each frame is given to the page at its retrace, as the program left it for that
+// frame (a wait for the retrace woken a little late still finds it so), and shown
+// from the moment its scan-out began, as the window shows it.
 void OnRetrace(int64_t frame) {
     // A program that does not wait (left Shift held) would keep the browser from
     // drawing, taking keys and playing: each frame gives it a turn.
@@ -69,13 +72,10 @@ void OnRetrace(int64_t frame) {
     // The pass after the retrace reads the card's positions as of now.
     WebAudioHandOver();
     TakeKeys();
+    if (Overtaken(frame, VgaFramesBegunBy)) return;
     uint8_t scanCode = 0;
-    if (!Overtaken(frame, VgaFramesBegunBy) && KeyQueueTake(&scanCode)) KeyboardEvent(scanCode);
-}
-
-// A monitor shows a frame from its first line, as the window does.
-void OnScanOut(int64_t frame) {
-    if (!Overtaken(frame, VgaScanOutsBegunBy)) Present(frame);
+    if (KeyQueueTake(&scanCode)) KeyboardEvent(scanCode);
+    Present(frame);
 }
 
 }  // namespace
@@ -88,6 +88,5 @@ void WebSleep(Nanoseconds duration) {
 void WebBackendStart() {
     WebPageStart();
     VgaSetFrameHook(OnRetrace);
-    VgaSetScanOutHook(OnScanOut);
     Present(0);
 }

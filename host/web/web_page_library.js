@@ -2,6 +2,7 @@
 //
 // The page hands over, in Module.retrace: canvas (the monitor, shown as a 4:3 box
 // with no smoothing), audioContext (made on the start button's click, or null),
+// audioOutput (the node the sound goes to, else the context's destination),
 // toggleFullScreen, and optionally, for tests, onPresent(imageData, time, tag) with
 // what tagFrame() said when the frame was given, and onAudio(left, right,
 // contextTime, rate, streamFrame).
@@ -211,7 +212,7 @@ mergeInto(LibraryManager.library, {
     if (!context) return 0;
     var A = {open: true, rate: rate, frames: 0, context: context, end: 0, runs: [], dropped: false,
              output: context.createGain()};
-    A.output.connect(context.destination);
+    A.output.connect(Module.retrace.audioOutput || context.destination);
     R.audio = A;
     R.stats.lead = R.lead;
     return 1;

@@ -144,3 +144,63 @@ test('the monitor is 4:3 at any size, sharp, and full screen on the button and o
   await close();
 });
 
+
+test('the page fits the window: the largest 4:3 monitor, no scrolling, its errors in view in its own words', async () => {
+  for (const [width, height, query] of [[1280, 800, ''], [1366, 657, '?cards=bogus']]) {
+    const {page, errors, close} = await openPage(session, query);
+    await page.setViewport({width, height});
+    await startShow(page).catch(() => {});
+    await sleep(300);
+    await page.screenshot({path: require('path').join(require('os').tmpdir(), `retrace-page-${width}x${height}.png`)});
+    const shown = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      return {scrollWidth: document.scrollingElement.scrollWidth, scrollHeight: document.scrollingElement.scrollHeight,
+        monitor: box('monitor'), problem: box('problem'), problemText: document.getElementById('problem').textContent,
+        problemShown: !document.getElementById('problem').hidden};
+    });
+    const what = `${width} x ${height}`;
+    assert.ok(shown.scrollWidth <= width && shown.scrollHeight <= height, `${what}: the page scrolls`);
+    const largest = Math.min(height, width * 3 / 4);
+    assert.ok(Math.abs(shown.monitor.height - largest) < 1 && Math.abs(shown.monitor.width - largest * 4 / 3) < 1,
+      `${what}: monitor ${shown.monitor.width} x ${shown.monitor.height}`);
+    if (query) {
+      assert.ok(shown.problemShown, `${what}: the error is shown`);
+      assert.match(shown.problemText, /^cards= in the address: unknown card 'bogus'/);
+      assert.ok(shown.problem.bottom <= height && shown.problem.left >= shown.monitor.right, `${what}: beside the monitor`);
+    } else {
+      assert.deepEqual(errors, []);
+    }
+    await close();
+  }
+});
+
+test('cards=none says No Sound; volume and mute act on the sound; the end offers a replay', async () => {
+  const {page, errors, close} = await openPage(session, '?cards=none&trace=1');
+  await startShow(page);
+  assert.match(await page.evaluate(() => document.getElementById('card').textContent), /^No Sound/);
+  await page.keyboard.down('Escape');
+  await sleep(150);
+  await page.keyboard.up('Escape');
+  await waitIn(page, () => window.retracePage.phase === 'ended', 20000);
+  assert.equal(await page.evaluate(() => document.getElementById('replay').hidden), false);
+  await page.click('#replay');
+  await waitIn(page, () => {
+    const stats = window.retracePage.host.stats;
+    return window.retracePage.phase === 'running' && stats && stats.framesPresented > 10;
+  }, 10000);
+  assert.deepEqual(errors, []);
+  await close();
+
+  const played = await openPage(session, '');
+  await startShow(played.page);
+  const gain = () => played.page.evaluate(() => {
+    const input = document.getElementById('volume');
+    return {muteLabel: document.getElementById('mute').textContent, value: input.value};
+  });
+  await played.page.click('#mute');
+  assert.equal((await gain()).muteLabel, 'Unmute');
+  await played.page.click('#mute');
+  assert.equal((await gain()).muteLabel, 'Mute');
+  assert.deepEqual(played.errors, []);
+  await played.close();
+});

@@ -20,6 +20,12 @@
   // What tests and curious viewers can read; tests may put hooks here before Start.
   window.retracePage = state;
 
+  // The program's own lines name the settings as the environment does; here they
+  // are the page's parameters.
+  var parameters = {RETRACE_CARDS: 'cards= in the address', RETRACE_TRACE: 'trace= in the address'};
+  function inPageWords(line) {
+    return line.replace(/^retrace: /, '').replace(/RETRACE_[A-Z_]+/g, function(name) { return parameters[name] || name; });
+  }
   function problem(text) {
     $('problem').textContent = text;
     $('problem').hidden = false;
@@ -45,6 +51,22 @@
     }
   }
   $('fullscreen').addEventListener('click', toggleFullScreen);
+
+  // Volume and mute, on the gain every sound of the program passes.
+  var volume = {level: 1, muted: false, gain: null};
+  function applyVolume() {
+    if (volume.gain) volume.gain.gain.value = volume.muted ? 0 : volume.level;
+    $('mute').textContent = volume.muted ? 'Unmute' : 'Mute';
+    $('mute').setAttribute('aria-pressed', String(volume.muted));
+  }
+  $('mute').addEventListener('click', function() {
+    volume.muted = !volume.muted;
+    applyVolume();
+  });
+  $('volume').addEventListener('input', function() {
+    volume.level = Number($('volume').value) / 100;
+    applyVolume();
+  });
 
   var params = new URLSearchParams(location.search);
   var program = params.get('program') || 'intro';
@@ -77,6 +99,9 @@
       context = new AudioContextType();
     }
     context.resume();
+    volume.gain = context.createGain();
+    volume.gain.connect(context.destination);
+    applyVolume();
     return context;
   }
 
@@ -96,19 +121,23 @@
 
   function start() {
     startButton.hidden = true;
+    $('replay').hidden = true;
+    $('problem').hidden = true;
     state.phase = 'running';
     state.startTime = performance.now();
-    status('Running. Esc skips to the finale.');
+    status('Loading the program…');
+    if (environment.RETRACE_CARDS === 'none') $('card').textContent = 'No Sound (cards=none)';
     var hooks = window.retraceTestHooks || {};
     var audioContext = makeAudioContext();
-    var script = document.createElement('script');
-    script.src = program + '.js';
-    script.onerror = function() { fail('The program ' + program + ' could not be loaded.'); };
     var host = {
       canvas: $('screen'),
       audioContext: audioContext,
+      audioOutput: volume.gain,
       toggleFullScreen: toggleFullScreen,
-      onPresent: hooks.onPresent,
+      onPresent: function(image, now, tag) {
+        if (host.stats && host.stats.framesPresented === 1) status('Running. Esc skips to the finale.');
+        if (hooks.onPresent) hooks.onPresent(image, now, tag);
+      },
       tagFrame: hooks.tagFrame,
       onAudio: hooks.onAudio,
       onAudioOpen: function(rate, playing, card) {
@@ -117,27 +146,46 @@
       },
     };
     state.host = host;
-    script.onload = function() {
+    function run() {
       RetraceProgram({
         arguments: args,
         print: output,
-        printErr: tracing ? function(line) { state.trace.push(line); } : output,
+        // The program's own error lines are shown whatever is traced.
+        printErr: function(line) {
+          if (/^retrace: /.test(line)) {
+            problem(inPageWords(line));
+          } else if (tracing) {
+            state.trace.push(line);
+          } else {
+            output(line);
+          }
+        },
         preRun: [function(module) { Object.assign(module.ENV, environment); }],
         retrace: host,
         onExit: function(code) {
           state.phase = 'ended';
           state.exitCode = code;
           if (audioContext) audioContext.close();
-          status('The show has ended' + (code ? ' (exit code ' + code + ').' : '.') + ' Reload the page to see it again.');
+          status('The show has ended' + (code ? ' (exit code ' + code + ').' : '.'));
+          $('replay').hidden = false;
         },
         onAbort: function(what) { fail('The program stopped: ' + what); },
       }).catch(function(e) { fail('The program could not start: ' + e); });
-    };
+    }
+    if (window.RetraceProgram) {
+      run();
+      return;
+    }
+    var script = document.createElement('script');
+    script.src = program + '.js';
+    script.onerror = function() { fail('The program ' + program + ' could not be loaded.'); };
+    script.onload = run;
     document.body.appendChild(script);
-    showRate();
   }
 
   startButton.addEventListener('click', start);
+  $('replay').addEventListener('click', start);
+  showRate();
   startButton.disabled = false;
   state.phase = 'ready';
   status('Press Start: the show begins at once, with sound.');
