@@ -1,7 +1,7 @@
 // The capture selection's reading: "all", frames and ranges of frames.
 #include "host/headless/capture_selection.h"
 
-#include <sstream>
+#include "host/comma_items.h"
 #include "host/shown_value.h"
 
 namespace {
@@ -24,9 +24,7 @@ bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection,
         *error = "a list may not be empty or end with a comma";
         return false;
     }
-    std::stringstream items(text);
-    std::string item;
-    while (std::getline(items, item, ',')) {
+    for (const std::string& item : CommaItems(text)) {
         size_t dash = item.find('-');
         int64_t first = 0, last = 0;
         bool ok = ParseFrame(item.substr(0, dash), &first);

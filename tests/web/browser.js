@@ -96,9 +96,10 @@ async function startBrowser() {
   };
 }
 
-// A fresh page of its own context; `errors` collects console errors and page errors.
+// A fresh page of its own context (at `url`, else the server's page with `query`);
+// `errors` collects console errors and page errors.
 // `setup(page)` runs before the page loads (to watch the network, say).
-async function openPage(session, query, {record = true, before, setup} = {}) {
+async function openPage(session, query, {record = true, before, setup, url} = {}) {
   const context = await session.browser.createBrowserContext();
   const page = await context.newPage();
   if (setup) await setup(page);
@@ -108,7 +109,7 @@ async function openPage(session, query, {record = true, before, setup} = {}) {
   if (before) await page.evaluateOnNewDocument(before);
   if (record) await page.evaluateOnNewDocument(recorders);
   await page.setViewport({width: 800, height: 900});
-  await page.goto(session.url(query));
+  await page.goto(url || session.url(query));
   return {page, errors, close: () => context.close()};
 }
 

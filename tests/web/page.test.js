@@ -3,7 +3,7 @@
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const {startBrowser, openPage, startShow, sleep, waitIn} = require('./browser.js');
-const {nativeFrames, distinct} = require('./native.js');
+const {nativeFrames, distinct, againstNative} = require('./native.js');
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -83,23 +83,13 @@ for (const run of [
     const {page, errors, close} = await openPage(session, run.query);
     await startShow(page);
     await waitIn(page, () => window.retraceTestHooks.frames.length >= 100, 10000);
-    let shown = distinct((await recorded(page)).frames.map((f) => f.hash));
-    // Headless, start-up takes no time; here the monitor is black a moment first.
-    const first = shown.indexOf(native[0]);
-    assert.ok(first >= 0 && first < 5, 'the first picture of the show is the native run\'s');
-    shown = shown.slice(first);
-    const compared = Math.min(30, native.length);
-    // Each picture shown is the native one of its turn; a frame the browser was too
-    // late to show may be missing, but no more than a few.
-    let at = 0;
-    let matched = 0;
-    for (const hash of shown.slice(0, compared)) {
-      const found = native.indexOf(hash, at);
-      assert.ok(found >= 0, `picture ${matched + 1} shown is not the native run's next one`);
-      at = found + 1;
-      matched++;
-    }
-    assert.ok(at - matched <= 3, `${at - matched} of the first ${at} native pictures not shown`);
+    const shown = distinct((await recorded(page)).frames.map((f) => f.hash));
+    // Headless, start-up takes no time; here the monitor is black a moment first. A
+    // frame the browser was too late to show may be missing, but no more than a few.
+    const result = againstNative(shown, native);
+    assert.ok(result.first >= 0 && result.first < 5, 'the first picture of the show is the native run\'s');
+    assert.equal(result.wrong, 0, `${result.wrong} pictures shown not the native run's next one`);
+    assert.ok(result.skipped <= 3, `${result.skipped} native pictures not shown`);
     assert.deepEqual(errors, []);
     await close();
   });

@@ -68,8 +68,15 @@
     applyVolume();
   });
 
+  // The page in one file holds one program and its WebAssembly.
+  var single = window.retraceSingle || null;
+  if (single) {
+    var only = {};
+    only[single.program] = programs[single.program];
+    programs = only;
+  }
   var params = new URLSearchParams(location.search);
-  var program = params.get('program') || 'intro';
+  var program = params.get('program') || (single ? single.program : 'intro');
   var args = (params.get('args') || '').split(/\s+/).filter(function(a) { return a.length; });
   var environment = {};
   if (params.get('cards') !== null) environment.RETRACE_CARDS = params.get('cards');
@@ -147,8 +154,10 @@
     };
     state.host = host;
     function run() {
+      var wasmBinary = single ? Uint8Array.from(atob(single.wasm), function(c) { return c.charCodeAt(0); }) : undefined;
       RetraceProgram({
         arguments: args,
+        wasmBinary: wasmBinary,
         print: output,
         // The program's own error lines are shown whatever is traced.
         printErr: function(line) {
