@@ -1,6 +1,7 @@
 // The web host's page side: the canvas monitor, the keys, Web Audio, and the turns given to the browser.
 //
-// The page hands over, in Module.retrace: canvas (the monitor, shown as a 4:3 box
+// The page hands over, in Module.retrace (and gets back stats, and keyEvent(code,
+// down) for keys of its own): canvas (the monitor, shown as a 4:3 box
 // with no smoothing), audioContext (made on the start button's click, or null),
 // audioOutput (the node the sound goes to, else the context's destination),
 // toggleFullScreen, and optionally, for tests, onPresent(imageData, time, tag) with
@@ -148,6 +149,8 @@ mergeInto(LibraryManager.library, {
   WebPageStart: function() {
     var R = RetracePage;
     Module.retrace.stats = R.stats;
+    // The page's own keys (a touch screen's) as set-1 press codes.
+    Module.retrace.keyEvent = function(code, down) { R.events.push(down ? code : code | 0x80); };
     if (!R.listening) {
       window.addEventListener('keydown', R.onKey);
       window.addEventListener('keyup', R.onKey);

@@ -194,3 +194,38 @@ test('cards=none says No Sound; volume and mute act on the sound; the end offers
   assert.deepEqual(played.errors, []);
   await played.close();
 });
+
+test('?embed=1 is the monitor and its start button alone; a touch screen gets Esc and Shift keys that work', async () => {
+  const embedded = await openPage(session, '?embed=1');
+  await embedded.page.setViewport({width: 640, height: 480});
+  await waitIn(embedded.page, () => window.retracePage.phase === 'ready', 10000);
+  const shown = await embedded.page.evaluate(() => ({
+    side: getComputedStyle(document.getElementById('side')).display,
+    monitor: document.getElementById('monitor').getBoundingClientRect().toJSON(),
+    start: !document.getElementById('start').hidden,
+    touch: getComputedStyle(document.getElementById('touch-keys')).display,
+  }));
+  assert.equal(shown.side, 'none');
+  assert.ok(shown.start, 'the start button');
+  assert.deepEqual([shown.monitor.width, shown.monitor.height], [640, 480]);
+  assert.equal(shown.touch, 'none', 'no touch keys with a mouse');
+  await embedded.close();
+
+  const {page, errors, close} = await openPage(session, '?trace=1');
+  await page.setViewport({width: 800, height: 600, hasTouch: true, isMobile: true});
+  await page.reload();
+  await startShow(page);
+  await sleep(1000);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('touch-keys')).display), 'flex');
+  // Held as a finger holds it, as the Esc test does with the keyboard.
+  const esc = await page.$('#touch-keys button[data-scan="1"]');
+  const box = await esc.boundingBox();
+  await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+  await sleep(150);
+  await page.touchscreen.touchEnd();
+  await waitIn(page, () => window.retracePage.phase === 'ended', 20000);
+  const trace = await page.evaluate(() => window.retracePage.trace);
+  assert.ok(trace.includes('Finale begin') && trace.includes('Finale end n=50'), 'Esc led to the finale, which it ended');
+  assert.deepEqual(errors, []);
+  await close();
+});

@@ -76,6 +76,7 @@
     programs = only;
   }
   var params = new URLSearchParams(location.search);
+  if (params.get('embed') === '1') document.body.classList.add('embed');
   var program = params.get('program') || (single ? single.program : 'intro');
   var args = (params.get('args') || '').split(/\s+/).filter(function(a) { return a.length; });
   var environment = {};
@@ -191,6 +192,22 @@
     script.onload = run;
     document.body.appendChild(script);
   }
+
+  // The touch keys are held while touched, as a finger holds a key.
+  Array.prototype.forEach.call(document.querySelectorAll('#touch-keys button'), function(button) {
+    var code = Number(button.dataset.scan);
+    var held = false;
+    function set(down, event) {
+      event.preventDefault();
+      if (down === held || !state.host || !state.host.keyEvent) return;
+      held = down;
+      state.host.keyEvent(code, down);
+    }
+    button.addEventListener('pointerdown', function(e) { set(true, e); });
+    ['pointerup', 'pointercancel', 'pointerleave'].forEach(function(type) {
+      button.addEventListener(type, function(e) { set(false, e); });
+    });
+  });
 
   startButton.addEventListener('click', start);
   $('replay').addEventListener('click', start);
