@@ -37,7 +37,7 @@ for (const run of [
     // A beat every 0.55 to 0.73 s: in 8 s at least 11 flashes, most with their beat.
     assert.ok(offsets.length >= 8, `${offsets.length} flashes with a beat heard`);
     const median = offsets[offsets.length >> 1];
-    assert.ok(median >= 20 && median <= 60, `flash ${median.toFixed(1)} ms after the beat heard (median)`);
+    assert.ok(median >= 12 && median <= 40, `flash ${median.toFixed(1)} ms after the beat heard (median)`);
     const steady = offsets.filter((o) => Math.abs(o - median) <= 15).length;
     assert.ok(steady >= 0.8 * offsets.length, `${steady} of ${offsets.length} flashes within 15 ms of that`);
     assert.deepEqual(errors, []);

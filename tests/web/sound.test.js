@@ -52,7 +52,7 @@ for (const stall of [100, 300, 1000, 10000]) {
     const offsets = beatBeforeFlash(after).sort((a, b) => a - b);
     assert.ok(offsets.length >= 3, `${offsets.length} flashes with a beat after the stall`);
     const median = offsets[offsets.length >> 1];
-    assert.ok(median >= 20 && median <= 60, `flash ${median.toFixed(1)} ms after the beat heard (median)`);
+    assert.ok(median >= 12 && median <= 40, `flash ${median.toFixed(1)} ms after the beat heard (median)`);
     assert.deepEqual(errors, []);
     await close();
   });
