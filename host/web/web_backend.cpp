@@ -50,10 +50,11 @@ void Present(int64_t frame) {
 
 void TakeKeys() {
     for (int key; (key = WebPageNextKey()) != 0;) {
-        if (key < 0)
+        if (key < 0) {
             KeyQueueReleaseAll();
-        else
+        } else {
             KeyQueuePush(static_cast<uint8_t>(key));
+        }
     }
 }
 
