@@ -9,9 +9,10 @@ const read = (name) => fs.readFileSync(path.join(folder, name), 'utf8');
 const inline = (text) => text.replace(/<\/(script|style)/gi, '<\\/$1');
 
 const wasm = fs.readFileSync(path.join(folder, `${program}.wasm`)).toString('base64');
+const still = 'data:image/png;base64,' + fs.readFileSync(path.join(folder, 'still.png')).toString('base64');
 let html = read('index.html');
 const parts = [
-  ['<link rel="stylesheet" href="page.css">', `<style>\n${inline(read('page.css'))}</style>`],
+  ['<link rel="stylesheet" href="page.css">', `<style>\n${inline(read('page.css').replace('url(still.png)', `url(${still})`))}</style>`],
   ['<script src="page.js"></script>',
     `<script>window.retraceSingle = {program: ${JSON.stringify(program)}, wasm: "${wasm}"};</script>\n` +
     `<script>\n${inline(read(`${program}.js`))}</script>\n<script>\n${inline(read('page.js'))}</script>`],

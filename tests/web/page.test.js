@@ -19,6 +19,17 @@ test('the page says what it is and what to press, and plays nothing before Start
   for (const words of ['Retrace', 'Start', 'Esc', 'left Shift', 'Alt+Enter', 'Sound card', 'intro_gus']) {
     assert.ok(text.includes(words), `the page mentions ${words}`);
   }
+  // The start screen shows a still of the show on the monitor.
+  const still = await page.evaluate(() => new Promise((resolve) => {
+    const image = new Image();
+    image.onload = () => resolve({size: [image.naturalWidth, image.naturalHeight],
+      shown: getComputedStyle(document.getElementById('monitor')).backgroundImage});
+    image.onerror = () => resolve(null);
+    image.src = 'still.png';
+  }));
+  assert.ok(still, 'a still of the show');
+  assert.deepEqual(still.size, [320, 200]);
+  assert.match(still.shown, /still\.png/);
   await sleep(500);
   const hooks = await recorded(page);
   assert.equal(hooks.contexts.length, 0, 'no audio context before the click');
