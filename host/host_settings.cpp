@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 #include <string>
-#include "host/headless/headless_backend.h"
+#include "host/headless/capture_selection.h"
 #include "host/headless/key_script.h"
 #include "host/headless/recording_settings.h"
 #include "host/shown_value.h"

@@ -2,10 +2,8 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "host/headless/capture_selection.h"
 #include "host/host_types.h"
-
-// "all", or "0,10,100-200". false and a reason when the text is not a selection.
-bool ParseCaptureSelection(const std::string& text, CaptureSelection* selection, std::string* error);
 
 // The headless PC: virtual time, scripted keys applied as their frames begin (one a
 // frame: keys due together follow each other), the chosen frames written whole as

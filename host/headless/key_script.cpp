@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
 #include "pc/keyboard.h"
+#include "host/comma_items.h"
 #include "host/shown_value.h"
 #include "pc/vga.h"
 
@@ -86,9 +86,7 @@ bool ParseKeyScript(const std::string& text, std::vector<ScriptedKey>* keys, std
         *error = "a list may not be empty or end with a comma";
         return false;
     }
-    std::stringstream items(text);
-    std::string item;
-    while (std::getline(items, item, ',')) {
+    for (const std::string& item : CommaItems(text)) {
         size_t at = item.find('@');
         uint8_t code = 0;
         if (at == std::string::npos || !ParseKey(item.substr(0, at), &code)) {

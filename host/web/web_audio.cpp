@@ -1,4 +1,4 @@
-// The page's Web Audio as the host's audio device, taking the stream on the main thread's clock.
+// The page's Web Audio as the host's audio device, its stream laid on the program's clock.
 #include "host/web/web_audio.h"
 
 #include "pc/clock.h"
@@ -8,52 +8,81 @@
 
 namespace {
 
-// The page is handed what is due every 5 ms of the clock; it keeps its own lead
-// queued on the context, so a late turn of the browser does not break the sound.
-constexpr Nanoseconds HandOverPeriod = 5000000;
+// Between frames the page is handed what is due every 10 ms of the clock; it keeps
+// its own lead queued on the context, so a late turn of the browser does not break
+// the sound.
+constexpr Nanoseconds HandOverPeriod = 10000000;
 constexpr uint32_t HandOverFrames = 1024;
+// Sound due longer ago than this was missed (the browser stopped the page): played
+// late it would put everything after it late, so it is dropped.
+constexpr Nanoseconds MostLate = 50000000;
 
 AudioSource Pull = nullptr;
 int HandOverTick = -1;
+uint32_t Rate = 0;
+Nanoseconds OpenTime = 0;
+uint64_t Taken = 0;  // handed over or dropped
 
-// Periodic work that runs late asks for what was due at its own time, not now.
-void HandOver(Nanoseconds when) {
-    double wanted = WebAudioWanted(static_cast<double>(ClockNow() - when) / 1e6);
-    uint64_t left = wanted > 0 ? static_cast<uint64_t>(wanted) : 0;
+uint64_t FramesDueBy(Nanoseconds t) {
+    if (t <= OpenTime) return 0;
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(t - OpenTime) * Rate / 1000000000u);
+}
+
+void Take(uint64_t until, bool play) {
     int16_t frames[2 * HandOverFrames];
-    while (left > 0) {
+    while (Taken < until) {
+        uint64_t left = until - Taken;
         uint32_t n = left > HandOverFrames ? HandOverFrames : static_cast<uint32_t>(left);
         Pull(frames, n);
-        WebAudioPlay(frames, n);
-        left -= n;
+        if (play) WebAudioPlay(frames, n);
+        Taken += n;
     }
 }
+
+void HandOverDue() {
+    Nanoseconds now = ClockNow();
+    uint64_t missed = FramesDueBy(now - MostLate);
+    if (Taken < missed) {
+        WebAudioDrop(static_cast<double>(missed - Taken));
+        Take(missed, false);
+    }
+    Take(FramesDueBy(now), true);
+}
+
+void HandOverTicked(Nanoseconds) { HandOverDue(); }
 
 bool Open(uint32_t rate, uint32_t, AudioSource pull, uint32_t* chunkFrames) {
     SoundCard card;
     if (!WebAudioOpen(rate, SoundCardInUse(&card) ? SoundCardName(card) : "")) return false;
     Pull = pull;
+    Rate = rate;
+    OpenTime = ClockNow();
+    Taken = 0;
     *chunkFrames = static_cast<uint32_t>(static_cast<uint64_t>(rate) * HandOverPeriod / 1000000000) + 1;
-    HandOverTick = ClockAddPeriodic(HandOverPeriod, HandOver);
+    HandOverTick = ClockAddPeriodic(HandOverPeriod, HandOverTicked);
     return true;
 }
 
 void Close() {
     ClockRemovePeriodic(HandOverTick);
     HandOverTick = -1;
+    Pull = nullptr;
     WebAudioClose();
 }
 
 // The context is the page's: nothing to let go of.
 void Shutdown() {}
 
-uint64_t Heard() {
-    double heard = WebAudioHeard();
-    return heard > 0 ? static_cast<uint64_t>(heard) : 0;
-}
+uint64_t Heard() { return FramesDueBy(ClockNow()); }
 
 constexpr HostAudioDevice PageDevice{Open, Close, Shutdown, Heard};
 
 }  // namespace
 
 void WebAudioInstall() { AudioOutputSetHostDevice(&PageDevice); }
+
+void WebAudioHandOver() {
+    if (Pull) HandOverDue();
+}
+
+int64_t WebAudioFrameAt(Nanoseconds t) { return Pull ? static_cast<int64_t>(FramesDueBy(t)) : -1; }

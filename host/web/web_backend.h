@@ -4,10 +4,11 @@
 #include "pc/clock.h"
 
 // The PC's monitor and keyboard as a web page. At each retrace it hands the page's
-// key events to the keyboard controller as set-1 scan codes, one a frame, and shows
-// the newest frame as the monitor does (mode 13h, or the text page), through the
-// DAC. The program's waits return to the browser (WebSleep is the clock's sleep),
-// and a frame with no wait before it returns to the browser too, so the page stays
-// alive with left Shift held.
+// key events to the keyboard controller as set-1 scan codes, through the host's
+// keyboard buffer, one a frame, and gives the page the newest frame as the monitor
+// shows it (mode 13h, or the text page), through the DAC, to be shown when the sound
+// of the moment its scan-out began is heard. The program's waits
+// return to the browser (WebSleep is the clock's sleep), and a frame with no wait
+// before it returns to the browser too, so the page stays alive with left Shift held.
 void WebBackendStart();
 void WebSleep(Nanoseconds duration);

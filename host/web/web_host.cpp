@@ -1,4 +1,4 @@
-// The emulated PC brought up on a web page: its settings come from the page's address.
+// The emulated PC brought up on a web page: its settings, read as every host reads them, come from the page's address.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,16 +14,25 @@
 #include "host/web/web_audio.h"
 #include "host/web/web_backend.h"
 
+namespace {
+
+[[noreturn]] void Refuse(const std::string& reason) {
+    std::fprintf(stderr, "retrace: %s\n", reason.c_str());
+    DosExit(2);
+}
+
+}  // namespace
+
 void HostStart(int, char**) {
-    PcReset(false, HostSettings{}.DosMemoryKilobytes);
+    HostSettings settings;
+    std::string error;
+    bool read = ReadHostSettings(&settings, &error);
+    PcReset(false, settings.DosMemoryKilobytes);
+    if (!read) Refuse(error);
     ClockRunOnMainThread(WebSleep);
     // The page keeps the trace's lines (stderr) when its address asks for them.
-    if (const char* trace = std::getenv("RETRACE_TRACE"); trace && *trace) TraceOpen("-");
+    if (!settings.TracePath.empty() && !TraceOpen("-")) Refuse("RETRACE_TRACE: cannot write the page's trace");
     WebAudioInstall();
-    std::string error;
-    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), nullptr, false, &error)) {
-        std::fprintf(stderr, "retrace: %s\n", error.c_str());
-        DosExit(2);
-    }
+    if (!SoundCardsConfigure(std::getenv("RETRACE_CARDS"), nullptr, false, &error)) Refuse(error);
     WebBackendStart();
 }

@@ -5,13 +5,16 @@
 extern "C" {
 // From now on the page's key events are kept for the PC, until the program ends.
 void WebPageStart();
-// Returns to the browser for about this long (0: at once, once it has run), so that
-// it can draw, take keys and play sound; the program goes on where it was (Asyncify).
+// Returns to the browser for about this long (whole milliseconds, 0: a turn and
+// back), so that it can draw, take keys and play sound; the program goes on where
+// it was (Asyncify).
 void WebPageSleep(double milliseconds);
-// Shows a picture of width x height RGBA pixels on the page's monitor; `changed`
-// false: the same as the one before, which stays.
-void WebPagePresent(const uint8_t* rgba, int width, int height, bool changed);
-// The next key event the page took, as a set-1 scan code (release | 80h), or 0.
+// A picture of width x height RGBA pixels for the page's monitor, to be shown when
+// the stream's frame `streamFrame` is heard (-1: at once); `changed` false: the same
+// as the one before, which stays.
+void WebPagePresent(const uint8_t* rgba, int width, int height, bool changed, double streamFrame);
+// The next key event the page took, as a set-1 scan code (release | 80h), 0 when
+// none waits, -1 when the page lost the keyboard (its keys were let go elsewhere).
 int WebPageNextKey();
 
 // One stream of 16-bit stereo frames at `rate` from the card named, on the page's
@@ -19,10 +22,9 @@ int WebPageNextKey();
 // plays into its sink).
 int WebAudioOpen(uint32_t rate, const char* card);
 void WebAudioClose();
-// Frames to hand over now so that the context has its lead of sound queued, as of
-// `lagMilliseconds` ago (periodic work that runs late asks for then, not for now).
-double WebAudioWanted(double lagMilliseconds);
+// The next frames of the stream, to be played right after the ones before.
 void WebAudioPlay(const int16_t* stereoFrames, uint32_t frames);
-// Frames heard by now: the context's time less its output latency.
-double WebAudioHeard();
+// This many frames of the stream were missed and are dropped: what follows starts
+// afresh, a lead ahead.
+void WebAudioDrop(double frames);
 }

@@ -1,9 +1,12 @@
 // The web host's page side: the canvas monitor, the keys, Web Audio, and the turns given to the browser.
 //
-// The page hands over, in Module.retrace: canvas (the monitor, inside a 4:3 box),
-// audioContext (made on the start button's click, or null), toggleFullScreen, and
-// optionally onPresent(imageData, time) and onAudio(left, right, contextTime, rate)
-// for tests.
+// The page hands over, in Module.retrace (and gets back stats, and keyEvent(code,
+// down) for keys of its own): canvas (the monitor, shown as a 4:3 box
+// with no smoothing), audioContext (made on the start button's click, or null),
+// audioOutput (the node the sound goes to, else the context's destination),
+// toggleFullScreen, and optionally, for tests, onPresent(imageData, time, tag) with
+// what tagFrame() said when the frame was given, and onAudio(left, right,
+// contextTime, rate, streamFrame).
 mergeInto(LibraryManager.library, {
   $RetracePage: {
     // Set-1 press codes by KeyboardEvent.code. Extended keys give their code
@@ -29,145 +32,178 @@ mergeInto(LibraryManager.library, {
       ArrowRight: 0x4D, End: 0x4F, ArrowDown: 0x50, PageDown: 0x51, Insert: 0x52,
       Delete: 0x53, MetaLeft: 0x5B, MetaRight: 0x5C, ContextMenu: 0x5D,
     },
-    // Like a keyboard's buffer: events reach the port one a frame, a full one drops.
-    keys: [],
-    keyBufferSize: 16,
-    swallowedRelease: null,  // the Enter of an Alt+Enter: its release is not the PC's
+    // Key events as the page took them (set-1 codes, -1: the keyboard lost), for the
+    // host's keyboard buffer, which takes them all at each frame.
+    events: [],
     listening: false,
 
     onKey: function(event) {
+      var R = RetracePage;
       var down = event.type === 'keydown';
+      // Alt+Enter is the page's: its press never reaches the PC, nor then its release.
       if (down && event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
         event.preventDefault();
         if (!event.repeat && Module.retrace.toggleFullScreen) Module.retrace.toggleFullScreen();
-        RetracePage.swallowedRelease = event.code;
         return;
       }
-      if (!down && event.code === RetracePage.swallowedRelease) {
-        RetracePage.swallowedRelease = null;
-        return;
-      }
-      var code = RetracePage.scanCodes[event.code];
+      var code = R.scanCodes[event.code];
       if (!code) return;
       // Arrows, space, Tab and the rest move nothing on the page while the PC has
       // them; the browser keeps its own keys (with Ctrl or Meta, function keys).
       if (!event.ctrlKey && !event.metaKey && !/^F\d+$/.test(event.code)) event.preventDefault();
-      if (RetracePage.keys.length >= RetracePage.keyBufferSize) return;
-      // Held keys repeat their press code, as the keyboard's typematic does.
-      RetracePage.keys.push(down ? code : code | 0x80);
+      R.events.push(down ? code : code | 0x80);
     },
+    // Keys let go while the page had no keyboard send no release here.
+    onKeyboardLost: function() { RetracePage.events.push(-1); },
 
-    // The monitor: the picture at its own size, then into the canvas. Sharp at any
-    // size: the canvas holds a whole multiple of the picture at least as large as
-    // it is shown (each pixel repeated), and the page scales that down smoothly, so
-    // that a shown pixel straddling two picture pixels blends them and no other does.
-    source: null,
-    sourceContext: null,
-    image: null,
+    // The monitor: a canvas of the picture's own size, which the page shows at the
+    // box's size with no smoothing, so the browser's compositor does the scaling.
+    // Each frame is shown when the sound of its moment is heard; a hidden page draws
+    // nothing and shows the newest frame when it is seen again.
+    pending: [],   // {image, at, tag}: frames to show, in order
+    timer: null,
+    image: null,   // the newest picture given
+    drawn: null,   // the picture the canvas holds
 
-    draw: function() {
+    show: function() {
       var R = RetracePage;
-      if (!R.source) return;
-      var canvas = Module.retrace.canvas;
-      var ratio = window.devicePixelRatio || 1;
-      var width = R.source.width * Math.max(1, Math.ceil(canvas.clientWidth * ratio / R.source.width));
-      var height = R.source.height * Math.max(1, Math.ceil(canvas.clientHeight * ratio / R.source.height));
-      if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
+      R.timer = null;
+      var now = performance.now();
+      // Frames due together are all given to the canvas in order, as a monitor would
+      // have shown them; the browser shows the last.
+      while (R.pending.length && R.pending[0].at <= now + 1) {
+        var frame = R.pending.shift();
+        R.draw(frame.image);
+        R.stats.framesPresented++;
+        if (R.stats.framesPresented === 1) R.stats.firstFrameTime = now;
+        R.stats.lastFrameTime = now;
+        if (Module.retrace.onPresent) Module.retrace.onPresent(frame.image, now, frame.tag);
       }
-      var out = canvas.getContext('2d');
-      out.imageSmoothingEnabled = false;
-      out.drawImage(R.source, 0, 0, width, height);
+      R.schedule();
     },
+
+    schedule: function() {
+      var R = RetracePage;
+      if (R.timer !== null || !R.pending.length) return;
+      R.timer = setTimeout(R.show, Math.max(0, R.pending[0].at - performance.now()));
+    },
+
+    draw: function(image) {
+      var R = RetracePage;
+      if (document.hidden || image === R.drawn) return;
+      var canvas = Module.retrace.canvas;
+      if (canvas.width !== image.width || canvas.height !== image.height) {
+        canvas.width = image.width;
+        canvas.height = image.height;
+      }
+      canvas.getContext('2d').putImageData(image, 0, 0);
+      R.drawn = image;
+      R.stats.framesDrawn++;
+    },
+
+    onVisible: function() {
+      var R = RetracePage;
+      if (!document.hidden && R.image) R.draw(R.image);
+    },
+
+    // The page's time (ms) at which frame `streamFrame` of the stream is heard: its
+    // run's place on the context, then the output's own stamp of which moment of the
+    // context is heard when (the context's time less its latencies without one).
+    // null: no stream plays, or that moment is not placed yet.
+    heardAt: function(streamFrame) {
+      var A = RetracePage.audio;
+      if (!A.open || streamFrame < 0) return null;
+      var run = null;
+      for (var i = A.runs.length - 1; i >= 0 && !run; i--) if (A.runs[i].frame <= streamFrame) run = A.runs[i];
+      if (!run) return null;
+      var at = run.time + (streamFrame - run.frame) / A.rate;
+      var context = A.context;
+      var stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+      if (stamp && stamp.performanceTime > 0) return stamp.performanceTime + (at - stamp.contextTime) * 1000;
+      var latency = (context.outputLatency || 0) + (context.baseLatency || 0);
+      return performance.now() + (at - context.currentTime + latency) * 1000;
+    },
+    // A frame is never kept longer than this (a context that does not play).
+    latestMs: 250,
+    pendingMost: 32,
 
     // Sound: chunks of frames scheduled back to back on the context, a lead ahead
-    // of what it plays; after an underrun a new run starts a lead ahead again. What
-    // the program plays now is heard a lead later, so the lead starts small and
-    // grows by a step at each underrun that the browser's own pace caused (not a
-    // long stretch of the program's work without a wait, as at start-up).
+    // of what it plays; after an underrun a new run starts a lead ahead again. The
+    // lead starts small and grows by a step at each underrun that the browser's own
+    // pace caused (not a stall of the page, which drops what it missed).
     lead: 0.02,
     leadStep: 0.01,
     leadMost: 0.1,
     margin: 0.005,
+    // The context's clock runs a little slower than the page's: a chunk that would
+    // queue more than this beyond the lead is dropped, so the queue keeps its length
+    // (more than a hand-over the host makes late, 50 ms at most).
+    drift: 0.06,
     lastPlay: 0,
     audio: {open: false},
 
-    // Turns given to the browser: a timer for whole milliseconds, a message (no
-    // timer clamping) for less.
-    channel: null,
-    wakeUp: null,
-
-    stats: {framesPresented: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, lead: 0, queueMs: 0},
+    stats: {framesPresented: 0, framesDrawn: 0, wakeUps: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, droppedMs: 0, lead: 0, queueMs: 0},
   },
 
   WebPageStart__deps: ['$RetracePage'],
   WebPageStart: function() {
     var R = RetracePage;
     Module.retrace.stats = R.stats;
+    // The page's own keys (a touch screen's) as set-1 press codes.
+    Module.retrace.keyEvent = function(code, down) { R.events.push(down ? code : code | 0x80); };
     if (!R.listening) {
       window.addEventListener('keydown', R.onKey);
       window.addEventListener('keyup', R.onKey);
-      window.addEventListener('resize', R.draw);
-      document.addEventListener('fullscreenchange', R.draw);
+      window.addEventListener('blur', R.onKeyboardLost);
+      document.addEventListener('visibilitychange', R.onVisible);
       R.listening = true;
     }
     addOnExit(function() {
       window.removeEventListener('keydown', R.onKey);
       window.removeEventListener('keyup', R.onKey);
+      window.removeEventListener('blur', R.onKeyboardLost);
       R.listening = false;
     });
   },
 
   // The program's exit while it runs on a wake-up ends there, as an exit, not as an
-  // error of the page: hence the runtime's own wrappers around the callbacks.
+  // error of the page: hence the runtime's own wrappers around the callbacks. A wait
+  // sleeps whole milliseconds, never less than one (what is due sooner runs a little
+  // late, as periodic work may); 0 is a turn for the browser and back at once. The
+  // scheduler's tasks are not held back as nested timers are (4 ms).
   WebPageSleep__deps: ['$RetracePage', '$safeSetTimeout', '$callUserCallback'],
   WebPageSleep: function(milliseconds) {
-    var R = RetracePage;
+    RetracePage.stats.wakeUps++;
     Asyncify.handleSleep(function(wakeUp) {
-      if (milliseconds >= 1) {
-        safeSetTimeout(wakeUp, Math.ceil(milliseconds));
-        return;
+      var delay = milliseconds > 0 ? Math.max(1, Math.ceil(milliseconds)) : 0;
+      if (window.scheduler && window.scheduler.postTask) {
+        window.scheduler.postTask(function() { callUserCallback(wakeUp); }, {delay: delay});
+      } else {
+        safeSetTimeout(wakeUp, delay);
       }
-      if (!R.channel) {
-        R.channel = new MessageChannel();
-        R.channel.port1.onmessage = function() {
-          var w = R.wakeUp;
-          R.wakeUp = null;
-          callUserCallback(w);
-        };
-      }
-      R.wakeUp = wakeUp;
-      R.channel.port2.postMessage(0);
     });
   },
 
   WebPagePresent__deps: ['$RetracePage'],
-  WebPagePresent: function(rgba, width, height, changed) {
+  WebPagePresent: function(rgba, width, height, changed, streamFrame) {
     var R = RetracePage;
-    if (!R.source || R.source.width !== width || R.source.height !== height) {
-      R.source = document.createElement('canvas');
-      R.source.width = width;
-      R.source.height = height;
-      R.sourceContext = R.source.getContext('2d');
-      R.image = new ImageData(width, height);
-      changed = true;
-    }
-    if (changed) {
-      R.image.data.set(HEAPU8.subarray(rgba, rgba + width * height * 4));
-      R.sourceContext.putImageData(R.image, 0, 0);
-      R.draw();
+    if (changed || !R.image || R.image.width !== width || R.image.height !== height) {
+      R.image = new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer), width, height);
     }
     var now = performance.now();
-    if (R.stats.framesPresented === 0) R.stats.firstFrameTime = now;
-    R.stats.lastFrameTime = now;
-    R.stats.framesPresented++;
-    if (Module.retrace.onPresent) Module.retrace.onPresent(R.image, now);
+    var at = R.heardAt(streamFrame);
+    if (at === null) at = now;
+    // Never before the frame ahead of it, whatever the stamps said in between.
+    var last = R.pending.length ? R.pending[R.pending.length - 1].at : 0;
+    var tag = Module.retrace.tagFrame ? Module.retrace.tagFrame() : null;
+    R.pending.push({image: R.image, at: Math.max(last, Math.min(at, now + R.latestMs)), tag: tag});
+    if (R.pending.length > R.pendingMost) R.pending.shift();
+    R.schedule();
   },
 
   WebPageNextKey__deps: ['$RetracePage'],
   WebPageNextKey: function() {
-    return RetracePage.keys.length ? RetracePage.keys.shift() : 0;
+    return RetracePage.events.length ? RetracePage.events.shift() : 0;
   },
 
   WebAudioOpen__deps: ['$RetracePage'],
@@ -177,9 +213,9 @@ mergeInto(LibraryManager.library, {
     if (context && context.state === 'closed') context = null;
     if (Module.retrace.onAudioOpen) Module.retrace.onAudioOpen(rate, !!context, UTF8ToString(card));
     if (!context) return 0;
-    var A = {open: true, rate: rate, frames: 0, openedAt: performance.now(), context: context,
-             end: 0, runs: [], output: context.createGain()};
-    A.output.connect(context.destination);
+    var A = {open: true, rate: rate, frames: 0, context: context, end: 0, runs: [], dropped: false,
+             output: context.createGain()};
+    A.output.connect(Module.retrace.audioOutput || context.destination);
     R.audio = A;
     R.stats.lead = R.lead;
     return 1;
@@ -192,16 +228,16 @@ mergeInto(LibraryManager.library, {
     RetracePage.audio = {open: false};
   },
 
-  WebAudioWanted__deps: ['$RetracePage'],
-  WebAudioWanted: function(lagMilliseconds) {
+  WebAudioDrop__deps: ['$RetracePage'],
+  WebAudioDrop: function(frames) {
     var R = RetracePage;
     var A = R.audio;
-    if (!A.open) return 0;
-    // The context's clock runs a little slower than the page's: give it less.
-    var queued = A.end - A.context.currentTime;
-    if (A.end && queued > R.lead + 0.03) A.openedAt += (queued - R.lead) * 1000;
-    var due = Math.floor((performance.now() - lagMilliseconds - A.openedAt) / 1000 * A.rate);
-    return Math.max(0, due - A.frames);
+    A.frames += frames;
+    A.end = 0;
+    A.dropped = true;
+    R.stats.underruns++;
+    R.stats.stalls++;
+    R.stats.droppedMs += frames / A.rate * 1000;
   },
 
   WebAudioPlay__deps: ['$RetracePage'],
@@ -211,6 +247,26 @@ mergeInto(LibraryManager.library, {
     var first = A.frames;
     A.frames += count;
     var context = A.context;
+    var now = performance.now();
+    var gap = (now - R.lastPlay) / 1000;
+    R.lastPlay = now;
+    var start = A.end;
+    var queued = start - context.currentTime;
+    if (queued < R.margin) {
+      if (A.runs.length && !A.dropped) {
+        R.stats.underruns++;
+        if (gap < R.leadMost) R.lead = Math.min(R.leadMost, R.lead + R.leadStep);
+      }
+      A.dropped = false;
+      start = context.currentTime + R.lead;
+      R.stats.lead = R.lead;
+      A.runs.push({frame: first, time: start});
+    } else if (queued > R.lead + R.drift) {
+      A.runs.push({frame: A.frames, time: start});
+      R.stats.droppedMs += count / A.rate * 1000;
+      return;
+    }
+    if (A.runs.length > 16) A.runs.shift();
     var buffer = context.createBuffer(2, count, A.rate);
     var left = buffer.getChannelData(0);
     var right = buffer.getChannelData(1);
@@ -219,55 +275,12 @@ mergeInto(LibraryManager.library, {
       left[i] = HEAP16[at + 2 * i] / 32768;
       right[i] = HEAP16[at + 2 * i + 1] / 32768;
     }
-    var now = performance.now();
-    var gap = (now - R.lastPlay) / 1000;
-    R.lastPlay = now;
-    var start = A.end;
-    if (start < context.currentTime + R.margin) {
-      if (A.runs.length && gap < R.leadMost) {
-        R.stats.underruns++;
-        R.lead = Math.min(R.leadMost, R.lead + R.leadStep);
-      } else if (A.runs.length) {
-        R.stats.stalls++;
-      }
-      start = context.currentTime + R.lead;
-      R.stats.lead = R.lead;
-      A.runs.push({frame: first, time: start});
-      if (A.runs.length > 8) A.runs.shift();
-    }
     var node = context.createBufferSource();
     node.buffer = buffer;
     node.connect(A.output);
     node.start(start);
     A.end = start + count / A.rate;
-    if (Module.retrace.onAudio) Module.retrace.onAudio(left, right, start, A.rate);
-  },
-
-  WebAudioHeard__deps: ['$RetracePage'],
-  WebAudioHeard: function() {
-    var A = RetracePage.audio;
-    if (!A.open) return 0;
-    // The output's own stamp says which moment of the context is heard when; the
-    // time since carries it on smoothly between the device's pulls. Without it,
-    // the context's time less its latencies.
-    var context = A.context;
-    var heard;
-    var stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
-    if (stamp && stamp.performanceTime > 0) {
-      heard = stamp.contextTime + Math.max(0, performance.now() - stamp.performanceTime) / 1000;
-    } else {
-      heard = context.currentTime - (context.outputLatency || 0) - (context.baseLatency || 0);
-    }
-    var frames = 0;
-    for (var i = 0; i < A.runs.length; i++) {
-      var run = A.runs[i];
-      if (run.time > heard) break;
-      var limit = i + 1 < A.runs.length ? A.runs[i + 1].frame : A.frames;
-      frames = Math.min(limit, run.frame + (heard - run.time) * A.rate);
-    }
-    A.heard = Math.max(A.heard || 0, frames);  // never back, whatever the stamps do
-    // What a sound started now waits before it is heard.
-    RetracePage.stats.queueMs = (A.frames - A.heard) / A.rate * 1000;
-    return A.heard;
+    R.stats.queueMs = (A.end - context.currentTime + (context.outputLatency || 0) + (context.baseLatency || 0)) * 1000;
+    if (Module.retrace.onAudio) Module.retrace.onAudio(left, right, start, A.rate, first);
   },
 });

@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "pc/dos_exit.h"
 #include "pc/keyboard.h"
+#include "host/key_queue.h"
 #include "host/monitor_picture.h"
 #include "host/shown_value.h"
 #include "pc/trace.h"
@@ -42,17 +42,8 @@ struct ShownFrame {
     VgaDacEntry Dac[256];
 };
 ShownFrame Shown;
-// Host key events reach the port one a frame, so that a press and release in the
-// same frame are both seen by a program that polls once a frame. Like a keyboard's
-// buffer, a full one drops what comes.
-std::deque<uint8_t> PendingKeys;
-constexpr size_t KeyBufferSize = 16;
-
 // F12 was pressed: a screenshot of the next frame shown.
 bool ScreenshotWanted = false;
-
-// The Enter of an Alt+Enter: its release is not the PC's either.
-SDL_Scancode SwallowedRelease = SDL_SCANCODE_UNKNOWN;
 
 // The X server went away: nothing may talk to it any more, not even to close.
 bool DisplayLost = false;
@@ -77,13 +68,9 @@ void ToggleFullScreen() {
 
 void HandleKey(const SDL_KeyboardEvent& key) {
     SDL_Scancode code = key.keysym.scancode;
+    // Alt+Enter is the host's: its press never reaches the queue, nor then its release.
     if (key.type == SDL_KEYDOWN && IsEnter(code) && (key.keysym.mod & KMOD_ALT)) {
         if (!key.repeat) ToggleFullScreen();
-        SwallowedRelease = code;
-        return;
-    }
-    if (key.type == SDL_KEYUP && code == SwallowedRelease) {
-        SwallowedRelease = SDL_SCANCODE_UNKNOWN;
         return;
     }
     // The screenshot key is the host's, as Alt+Enter is; the picture is taken once
@@ -93,9 +80,7 @@ void HandleKey(const SDL_KeyboardEvent& key) {
         return;
     }
     uint8_t scanCode = ScanCodeForKey(code);
-    if (scanCode == 0 || PendingKeys.size() == KeyBufferSize) return;
-    // Held keys repeat their press code, as the keyboard's typematic does.
-    PendingKeys.push_back(key.type == SDL_KEYDOWN ? scanCode : scanCode | ScanRelease);
+    if (scanCode != 0) KeyQueuePush(key.type == SDL_KEYDOWN ? scanCode : static_cast<uint8_t>(scanCode | ScanRelease));
 }
 
 void PumpEvents() {
@@ -109,6 +94,8 @@ void PumpEvents() {
                 HandleKey(event.key);
                 break;
             case SDL_WINDOWEVENT:
+                // Keys let go elsewhere send no release here.
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KeyQueueReleaseAll();
                 Shown.Valid = false;
                 break;
             case SDL_MOUSEMOTION:
@@ -193,9 +180,8 @@ bool Overtaken(int64_t frame, int64_t (*begunBy)(Nanoseconds)) { return frame + 
 
 void OnRetrace(int64_t frame) {
     PumpEvents();
-    if (Overtaken(frame, VgaFramesBegunBy) || PendingKeys.empty()) return;
-    KeyboardEvent(PendingKeys.front());
-    PendingKeys.pop_front();
+    uint8_t scanCode = 0;
+    if (!Overtaken(frame, VgaFramesBegunBy) && KeyQueueTake(&scanCode)) KeyboardEvent(scanCode);
 }
 
 // A monitor shows a frame from its first line: a palette loaded just after the

@@ -12,13 +12,14 @@ const chromium = process.env.RETRACE_CHROMIUM || '/usr/bin/chromium';
 
 // Put into the page before its own script: records every picture shown (a hash of
 // its RGB bytes, its mean brightness, when), the loudness of the sound scheduled in
-// 1 ms steps of the context's time, the output's time stamps, and when an audio
-// context is made.
+// 1 ms steps of the context's time and of the stream's own time line, the output's
+// time stamps, and when an audio context is made.
 function recorders() {
   const frames = [];
   const sound = [];
   const stamps = [];
   const contexts = [];
+  const stream = [];
   const Original = window.AudioContext;
   if (Original) {
     window.AudioContext = function(options) {
@@ -31,8 +32,11 @@ function recorders() {
     };
   }
   window.retraceTestHooks = {
-    frames, sound, stamps, contexts,
-    onPresent(image, now) {
+    frames, sound, stamps, contexts, stream,
+    // Where the event trace stood (with trace=1 in the address) when the frame was
+    // made, to tell the parts apart.
+    tagFrame() { return window.retracePage ? window.retracePage.trace.length : 0; },
+    onPresent(image, now, trace) {
       const d = image.data;
       let hash = 0x811c9dc5;
       let sum = 0;
@@ -42,12 +46,16 @@ function recorders() {
         hash = Math.imul(hash ^ d[i + 2], 16777619);
         sum += d[i] + d[i + 1] + d[i + 2];
       }
-      // Where the event trace stood (with trace=1 in the address), to tell the parts apart.
-      const trace = window.retracePage ? window.retracePage.trace.length : 0;
       frames.push({time: now, hash: hash >>> 0, mean: sum / (d.length * 0.75), trace});
     },
-    onAudio(left, right, start, rate) {
+    onAudio(left, right, start, rate, streamFrame) {
+      // The stream in whole steps of its own frames, whatever the chunks handed over.
       const step = Math.max(1, Math.round(rate / 1000));
+      for (let i = 0; i < left.length; i++) {
+        const bin = Math.floor((streamFrame + i) / step);
+        while (stream.length <= bin) stream.push({time: stream.length * step / rate, energy: 0});
+        stream[bin].energy += (left[i] * left[i] + right[i] * right[i]) / step;
+      }
       for (let i = 0; i < left.length; i += step) {
         let energy = 0;
         const end = Math.min(left.length, i + step);
@@ -88,9 +96,10 @@ async function startBrowser() {
   };
 }
 
-// A fresh page of its own context; `errors` collects console errors and page errors.
+// A fresh page of its own context (at `url`, else the server's page with `query`);
+// `errors` collects console errors and page errors.
 // `setup(page)` runs before the page loads (to watch the network, say).
-async function openPage(session, query, {record = true, before, setup} = {}) {
+async function openPage(session, query, {record = true, before, setup, url} = {}) {
   const context = await session.browser.createBrowserContext();
   const page = await context.newPage();
   if (setup) await setup(page);
@@ -100,7 +109,7 @@ async function openPage(session, query, {record = true, before, setup} = {}) {
   if (before) await page.evaluateOnNewDocument(before);
   if (record) await page.evaluateOnNewDocument(recorders);
   await page.setViewport({width: 800, height: 900});
-  await page.goto(session.url(query));
+  await page.goto(url || session.url(query));
   return {page, errors, close: () => context.close()};
 }
 

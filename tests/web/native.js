@@ -58,4 +58,22 @@ function distinct(hashes) {
   return hashes.filter((h, i) => i === 0 || h !== hashes[i - 1]);
 }
 
-module.exports = {nativeFrames, nativeTrace, framesBetween, distinct, nativeFolder};
+// The pictures shown against the native run's, from where the native run's first one
+// is shown: where that is, how many of the next `count` are not the native run's next
+// one, and how many native ones were passed over on the way.
+function againstNative(shown, native, count = 30) {
+  const first = shown.indexOf(native[0]);
+  let at = 0, wrong = 0, matched = 0;
+  for (const hash of shown.slice(Math.max(0, first), Math.max(0, first) + Math.min(count, native.length))) {
+    const found = native.indexOf(hash, at);
+    if (found < 0) {
+      wrong++;
+      continue;
+    }
+    at = found + 1;
+    matched++;
+  }
+  return {first, wrong, skipped: at - matched};
+}
+
+module.exports = {nativeFrames, nativeTrace, framesBetween, distinct, againstNative, nativeFolder};

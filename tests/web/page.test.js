@@ -3,7 +3,7 @@
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const {startBrowser, openPage, startShow, sleep, waitIn} = require('./browser.js');
-const {nativeFrames, distinct} = require('./native.js');
+const {nativeFrames, distinct, againstNative} = require('./native.js');
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -19,6 +19,17 @@ test('the page says what it is and what to press, and plays nothing before Start
   for (const words of ['Retrace', 'Start', 'Esc', 'left Shift', 'Alt+Enter', 'Sound card', 'intro_gus']) {
     assert.ok(text.includes(words), `the page mentions ${words}`);
   }
+  // The start screen shows a still of the show on the monitor.
+  const still = await page.evaluate(() => new Promise((resolve) => {
+    const image = new Image();
+    image.onload = () => resolve({size: [image.naturalWidth, image.naturalHeight],
+      shown: getComputedStyle(document.getElementById('monitor')).backgroundImage});
+    image.onerror = () => resolve(null);
+    image.src = 'still.png';
+  }));
+  assert.ok(still, 'a still of the show');
+  assert.deepEqual(still.size, [320, 200]);
+  assert.match(still.shown, /still\.png/);
   await sleep(500);
   const hooks = await recorded(page);
   assert.equal(hooks.contexts.length, 0, 'no audio context before the click');
@@ -83,23 +94,13 @@ for (const run of [
     const {page, errors, close} = await openPage(session, run.query);
     await startShow(page);
     await waitIn(page, () => window.retraceTestHooks.frames.length >= 100, 10000);
-    let shown = distinct((await recorded(page)).frames.map((f) => f.hash));
-    // Headless, start-up takes no time; here the monitor is black a moment first.
-    const first = shown.indexOf(native[0]);
-    assert.ok(first >= 0 && first < 5, 'the first picture of the show is the native run\'s');
-    shown = shown.slice(first);
-    const compared = Math.min(30, native.length);
-    // Each picture shown is the native one of its turn; a frame the browser was too
-    // late to show may be missing, but no more than a few.
-    let at = 0;
-    let matched = 0;
-    for (const hash of shown.slice(0, compared)) {
-      const found = native.indexOf(hash, at);
-      assert.ok(found >= 0, `picture ${matched + 1} shown is not the native run's next one`);
-      at = found + 1;
-      matched++;
-    }
-    assert.ok(at - matched <= 3, `${at - matched} of the first ${at} native pictures not shown`);
+    const shown = distinct((await recorded(page)).frames.map((f) => f.hash));
+    // Headless, start-up takes no time; here the monitor is black a moment first. A
+    // frame the browser was too late to show may be missing, but no more than a few.
+    const result = againstNative(shown, native);
+    assert.ok(result.first >= 0 && result.first < 5, 'the first picture of the show is the native run\'s');
+    assert.equal(result.wrong, 0, `${result.wrong} pictures shown not the native run's next one`);
+    assert.ok(result.skipped <= 3, `${result.skipped} native pictures not shown`);
     assert.deepEqual(errors, []);
     await close();
   });
@@ -110,18 +111,16 @@ test('the monitor is 4:3 at any size, sharp, and full screen on the button and o
   await startShow(page);
   const monitor = () => page.evaluate(() => {
     const c = document.getElementById('screen');
-    return {box: c.clientWidth / c.clientHeight, shown: c.clientWidth * devicePixelRatio,
-      shownHeight: c.clientHeight * devicePixelRatio, width: c.width, height: c.height,
+    return {box: c.clientWidth / c.clientHeight, width: c.width, height: c.height,
+      rendering: getComputedStyle(c).imageRendering,
       full: document.fullscreenElement ? document.fullscreenElement.id : null};
   });
-  // The canvas holds a whole multiple of 320 x 200, at least as large as it is shown,
-  // so the browser only ever scales it down, smoothly: each picture pixel stays sharp.
+  // The canvas holds the picture at its own size and the browser scales it with no
+  // smoothing: each picture pixel stays sharp, and drawing costs the same at any size.
   const sharp = (m, what) => {
     assert.ok(Math.abs(m.box - 4 / 3) < 0.01, `${what}: shown ${m.box.toFixed(3)}:1`);
-    assert.equal(m.width % 320, 0, `${what}: width ${m.width}`);
-    assert.equal(m.height % 200, 0, `${what}: height ${m.height}`);
-    assert.ok(m.width >= m.shown && m.height >= m.shownHeight, `${what}: ${m.width} x ${m.height} for ${m.shown} x ${m.shownHeight}`);
-    assert.ok(m.width / 320 === Math.ceil(m.shown / 320), `${what}: no larger than needed`);
+    assert.deepEqual([m.width, m.height], [320, 200], what);
+    assert.equal(m.rendering, 'pixelated', what);
   };
   for (const [width, height] of [[800, 900], [1300, 1100], [500, 400]]) {
     await page.setViewport({width, height});
@@ -146,3 +145,98 @@ test('the monitor is 4:3 at any size, sharp, and full screen on the button and o
   await close();
 });
 
+
+test('the page fits the window: the largest 4:3 monitor, no scrolling, its errors in view in its own words', async () => {
+  for (const [width, height, query] of [[1280, 800, ''], [1366, 657, '?cards=bogus']]) {
+    const {page, errors, close} = await openPage(session, query);
+    await page.setViewport({width, height});
+    await startShow(page).catch(() => {});
+    await sleep(300);
+    await page.screenshot({path: require('path').join(require('os').tmpdir(), `retrace-page-${width}x${height}.png`)});
+    const shown = await page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      return {scrollWidth: document.scrollingElement.scrollWidth, scrollHeight: document.scrollingElement.scrollHeight,
+        monitor: box('monitor'), problem: box('problem'), problemText: document.getElementById('problem').textContent,
+        problemShown: !document.getElementById('problem').hidden};
+    });
+    const what = `${width} x ${height}`;
+    assert.ok(shown.scrollWidth <= width && shown.scrollHeight <= height, `${what}: the page scrolls`);
+    const largest = Math.min(height, width * 3 / 4);
+    assert.ok(Math.abs(shown.monitor.height - largest) < 1 && Math.abs(shown.monitor.width - largest * 4 / 3) < 1,
+      `${what}: monitor ${shown.monitor.width} x ${shown.monitor.height}`);
+    if (query) {
+      assert.ok(shown.problemShown, `${what}: the error is shown`);
+      assert.match(shown.problemText, /^cards= in the address: unknown card 'bogus'/);
+      assert.ok(shown.problem.bottom <= height && shown.problem.left >= shown.monitor.right, `${what}: beside the monitor`);
+    } else {
+      assert.deepEqual(errors, []);
+    }
+    await close();
+  }
+});
+
+test('cards=none says No Sound; volume and mute act on the sound; the end offers a replay', async () => {
+  const {page, errors, close} = await openPage(session, '?cards=none&trace=1');
+  await startShow(page);
+  assert.match(await page.evaluate(() => document.getElementById('card').textContent), /^No Sound/);
+  await page.keyboard.down('Escape');
+  await sleep(150);
+  await page.keyboard.up('Escape');
+  await waitIn(page, () => window.retracePage.phase === 'ended', 20000);
+  assert.equal(await page.evaluate(() => document.getElementById('replay').hidden), false);
+  await page.click('#replay');
+  await waitIn(page, () => {
+    const stats = window.retracePage.host.stats;
+    return window.retracePage.phase === 'running' && stats && stats.framesPresented > 10;
+  }, 10000);
+  assert.deepEqual(errors, []);
+  await close();
+
+  const played = await openPage(session, '');
+  await startShow(played.page);
+  const gain = () => played.page.evaluate(() => {
+    const input = document.getElementById('volume');
+    return {muteLabel: document.getElementById('mute').textContent, value: input.value};
+  });
+  await played.page.click('#mute');
+  assert.equal((await gain()).muteLabel, 'Unmute');
+  await played.page.click('#mute');
+  assert.equal((await gain()).muteLabel, 'Mute');
+  assert.deepEqual(played.errors, []);
+  await played.close();
+});
+
+test('?embed=1 is the monitor and its start button alone; a touch screen gets Esc and Shift keys that work', async () => {
+  const embedded = await openPage(session, '?embed=1');
+  await embedded.page.setViewport({width: 640, height: 480});
+  await waitIn(embedded.page, () => window.retracePage.phase === 'ready', 10000);
+  const shown = await embedded.page.evaluate(() => ({
+    side: getComputedStyle(document.getElementById('side')).display,
+    monitor: document.getElementById('monitor').getBoundingClientRect().toJSON(),
+    start: !document.getElementById('start').hidden,
+    touch: getComputedStyle(document.getElementById('touch-keys')).display,
+  }));
+  assert.equal(shown.side, 'none');
+  assert.ok(shown.start, 'the start button');
+  assert.deepEqual([shown.monitor.width, shown.monitor.height], [640, 480]);
+  assert.equal(shown.touch, 'none', 'no touch keys with a mouse');
+  await embedded.close();
+
+  const {page, errors, close} = await openPage(session, '?trace=1');
+  await page.setViewport({width: 800, height: 600, hasTouch: true, isMobile: true});
+  await page.reload();
+  await startShow(page);
+  await sleep(1000);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('touch-keys')).display), 'flex');
+  // Held as a finger holds it, as the Esc test does with the keyboard.
+  const esc = await page.$('#touch-keys button[data-scan="1"]');
+  const box = await esc.boundingBox();
+  await page.touchscreen.touchStart(box.x + box.width / 2, box.y + box.height / 2);
+  await sleep(150);
+  await page.touchscreen.touchEnd();
+  await waitIn(page, () => window.retracePage.phase === 'ended', 20000);
+  const trace = await page.evaluate(() => window.retracePage.trace);
+  assert.ok(trace.includes('Finale begin') && trace.includes('Finale end n=50'), 'Esc led to the finale, which it ended');
+  assert.deepEqual(errors, []);
+  await close();
+});

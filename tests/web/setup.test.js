@@ -40,3 +40,24 @@ test('intro with an argument shows the setup screen, and what is chosen there pl
   assert.deepEqual(errors, []);
   await close();
 });
+
+test('a burst of 40 key events with Alt held leaves no key down: Esc still answers the screen', async () => {
+  const {page, errors, close} = await openPage(session, '?args=x&trace=1');
+  await startShow(page);
+  await sleep(500);
+  // All at once, faster than the port takes them: more than the keyboard's buffer.
+  await page.evaluate(() => {
+    const key = (type, code) => window.dispatchEvent(new KeyboardEvent(type, {code, altKey: code !== 'AltLeft' || type === 'keydown', bubbles: true}));
+    key('keydown', 'AltLeft');
+    for (let i = 0; i < 19; i++) {
+      key('keydown', 'ArrowDown');
+      key('keyup', 'ArrowDown');
+    }
+    key('keyup', 'AltLeft');
+  });
+  await sleep(1000);
+  await page.keyboard.press('Escape');
+  await waitIn(page, () => window.retracePage.trace.some((l) => l.startsWith('SoundSetup')), 5000);
+  assert.deepEqual(errors, []);
+  await close();
+});

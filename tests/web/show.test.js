@@ -20,9 +20,9 @@ function lastFrameCount() {
 }
 
 // The beat is seen by the first pass that reads a position past it, a pass comes once
-// a frame, and the flash it sets shows from the retrace after that pass: natively the
-// flash is presented 39 to 41 ms after the beat is heard, on every card. The page
-// must keep to that, however deep its own sound queue.
+// a frame, and the flash it sets shows from the scan-out after the next retrace: the
+// window presents it 21 to 24 ms (median) after the beat is heard, on every card. The
+// page must keep to about that, however deep its own sound queue.
 for (const run of [
   {name: 'intro on the UltraSound', query: ''},
   {name: 'intro on the Sound Blaster', query: '?cards=sb'},
@@ -37,7 +37,7 @@ for (const run of [
     // A beat every 0.55 to 0.73 s: in 8 s at least 11 flashes, most with their beat.
     assert.ok(offsets.length >= 8, `${offsets.length} flashes with a beat heard`);
     const median = offsets[offsets.length >> 1];
-    assert.ok(median >= 20 && median <= 60, `flash ${median.toFixed(1)} ms after the beat heard (median)`);
+    assert.ok(median >= 12 && median <= 40, `flash ${median.toFixed(1)} ms after the beat heard (median)`);
     const steady = offsets.filter((o) => Math.abs(o - median) <= 15).length;
     assert.ok(steady >= 0.8 * offsets.length, `${steady} of ${offsets.length} flashes within 15 ms of that`);
     assert.deepEqual(errors, []);

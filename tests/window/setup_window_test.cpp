@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/run_program.h"
 #include "tests/window/x_session.h"
@@ -66,6 +68,22 @@ TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
         << "the show did not start";
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
     EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
+}
+
+// Faster than the port takes them, more than the keyboard's buffer holds: the PC
+// must not be left with Alt down, which would make the screen ignore Esc.
+TEST_F(SetupWindowTest, ABurstOfFortyKeyEventsWithAltHeldLeavesNoKeyDown) {
+    RunningProgram intro(INTRO_PATH, {"x"}, Settings());
+    Window window = SetupScreen();
+    ASSERT_NE(window, 0u) << "no setup screen";
+    std::vector<std::string> burst = {"keydown", "Alt_L", "key", "--delay", "0"};
+    for (int i = 0; i < 19; ++i) burst.push_back("Down");
+    burst.insert(burst.end(), {"keyup", "Alt_L"});
+    ASSERT_TRUE(RunXdotool(Display, window, burst));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Esc answers the screen; still down as the show begins, it ends the show at once.
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "Esc was not taken: a key is held";
 }
 
 // Measured against the machine's clock: in the plain build alone (the real-time label).

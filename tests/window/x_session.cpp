@@ -164,11 +164,15 @@ void RequestClose(Display* display, Window window) {
     XSync(display, False);
 }
 
-bool TypeKeys(const VirtualDisplay& display, Window window, const std::string& keys) {
+bool RunXdotool(const VirtualDisplay& display, Window window, const std::vector<std::string>& args) {
     XSetInputFocus(display.Connection(), window, RevertToParent, CurrentTime);
     XSync(display.Connection(), False);
+    return RunProgram(OnPath("xdotool"), args, {{"DISPLAY", display.Name()}}, 10).ExitCode == 0;
+}
+
+bool TypeKeys(const VirtualDisplay& display, Window window, const std::string& keys) {
     std::vector<std::string> args = {"key", "--delay", "30"};
     std::istringstream names(keys);
     for (std::string name; names >> name;) args.push_back(name);
-    return RunProgram(OnPath("xdotool"), args, {{"DISPLAY", display.Name()}}, 10).ExitCode == 0;
+    return RunXdotool(display, window, args);
 }

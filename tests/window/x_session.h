@@ -50,6 +50,9 @@ void WindowSize(Display* display, Window window, int* width, int* height);
 void ResizeWindow(Display* display, Window window, int width, int height);
 // What a window manager sends when the close button is pressed.
 void RequestClose(Display* display, Window window);
+// Focuses the window and runs xdotool with these arguments (commands may follow
+// each other: "keydown Alt_L key Down keyup Alt_L").
+bool RunXdotool(const VirtualDisplay& display, Window window, const std::vector<std::string>& args);
 // Focuses the window and types `keys` (xdotool names, e.g. "Escape", "alt+Return",
 // several separated by spaces) as real key events.
 bool TypeKeys(const VirtualDisplay& display, Window window, const std::string& keys);

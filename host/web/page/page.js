@@ -20,6 +20,12 @@
   // What tests and curious viewers can read; tests may put hooks here before Start.
   window.retracePage = state;
 
+  // The program's own lines name the settings as the environment does; here they
+  // are the page's parameters.
+  var parameters = {RETRACE_CARDS: 'cards= in the address', RETRACE_TRACE: 'trace= in the address'};
+  function inPageWords(line) {
+    return line.replace(/^retrace: /, '').replace(/RETRACE_[A-Z_]+/g, function(name) { return parameters[name] || name; });
+  }
   function problem(text) {
     $('problem').textContent = text;
     $('problem').hidden = false;
@@ -46,8 +52,32 @@
   }
   $('fullscreen').addEventListener('click', toggleFullScreen);
 
+  // Volume and mute, on the gain every sound of the program passes.
+  var volume = {level: 1, muted: false, gain: null};
+  function applyVolume() {
+    if (volume.gain) volume.gain.gain.value = volume.muted ? 0 : volume.level;
+    $('mute').textContent = volume.muted ? 'Unmute' : 'Mute';
+    $('mute').setAttribute('aria-pressed', String(volume.muted));
+  }
+  $('mute').addEventListener('click', function() {
+    volume.muted = !volume.muted;
+    applyVolume();
+  });
+  $('volume').addEventListener('input', function() {
+    volume.level = Number($('volume').value) / 100;
+    applyVolume();
+  });
+
+  // The page in one file holds one program and its WebAssembly.
+  var single = window.retraceSingle || null;
+  if (single) {
+    var only = {};
+    only[single.program] = programs[single.program];
+    programs = only;
+  }
   var params = new URLSearchParams(location.search);
-  var program = params.get('program') || 'intro';
+  if (params.get('embed') === '1') document.body.classList.add('embed');
+  var program = params.get('program') || (single ? single.program : 'intro');
   var args = (params.get('args') || '').split(/\s+/).filter(function(a) { return a.length; });
   var environment = {};
   if (params.get('cards') !== null) environment.RETRACE_CARDS = params.get('cards');
@@ -77,6 +107,9 @@
       context = new AudioContextType();
     }
     context.resume();
+    volume.gain = context.createGain();
+    volume.gain.connect(context.destination);
+    applyVolume();
     return context;
   }
 
@@ -96,19 +129,24 @@
 
   function start() {
     startButton.hidden = true;
+    $('replay').hidden = true;
+    $('problem').hidden = true;
     state.phase = 'running';
     state.startTime = performance.now();
-    status('Running. Esc skips to the finale.');
+    status('Loading the program…');
+    if (environment.RETRACE_CARDS === 'none') $('card').textContent = 'No Sound (cards=none)';
     var hooks = window.retraceTestHooks || {};
     var audioContext = makeAudioContext();
-    var script = document.createElement('script');
-    script.src = program + '.js';
-    script.onerror = function() { fail('The program ' + program + ' could not be loaded.'); };
     var host = {
       canvas: $('screen'),
       audioContext: audioContext,
+      audioOutput: volume.gain,
       toggleFullScreen: toggleFullScreen,
-      onPresent: hooks.onPresent,
+      onPresent: function(image, now, tag) {
+        if (host.stats && host.stats.framesPresented === 1) status('Running. Esc skips to the finale.');
+        if (hooks.onPresent) hooks.onPresent(image, now, tag);
+      },
+      tagFrame: hooks.tagFrame,
       onAudio: hooks.onAudio,
       onAudioOpen: function(rate, playing, card) {
         state.card = card;
@@ -116,27 +154,64 @@
       },
     };
     state.host = host;
-    script.onload = function() {
+    function run() {
+      var wasmBinary = single ? Uint8Array.from(atob(single.wasm), function(c) { return c.charCodeAt(0); }) : undefined;
       RetraceProgram({
         arguments: args,
+        wasmBinary: wasmBinary,
         print: output,
-        printErr: tracing ? function(line) { state.trace.push(line); } : output,
+        // The program's own error lines are shown whatever is traced.
+        printErr: function(line) {
+          if (/^retrace: /.test(line)) {
+            problem(inPageWords(line));
+          } else if (tracing) {
+            state.trace.push(line);
+          } else {
+            output(line);
+          }
+        },
         preRun: [function(module) { Object.assign(module.ENV, environment); }],
         retrace: host,
         onExit: function(code) {
           state.phase = 'ended';
           state.exitCode = code;
           if (audioContext) audioContext.close();
-          status('The show has ended' + (code ? ' (exit code ' + code + ').' : '.') + ' Reload the page to see it again.');
+          status('The show has ended' + (code ? ' (exit code ' + code + ').' : '.'));
+          $('replay').hidden = false;
         },
         onAbort: function(what) { fail('The program stopped: ' + what); },
       }).catch(function(e) { fail('The program could not start: ' + e); });
-    };
+    }
+    if (window.RetraceProgram) {
+      run();
+      return;
+    }
+    var script = document.createElement('script');
+    script.src = program + '.js';
+    script.onerror = function() { fail('The program ' + program + ' could not be loaded.'); };
+    script.onload = run;
     document.body.appendChild(script);
-    showRate();
   }
 
+  // The touch keys are held while touched, as a finger holds a key.
+  Array.prototype.forEach.call(document.querySelectorAll('#touch-keys button'), function(button) {
+    var code = Number(button.dataset.scan);
+    var held = false;
+    function set(down, event) {
+      event.preventDefault();
+      if (down === held || !state.host || !state.host.keyEvent) return;
+      held = down;
+      state.host.keyEvent(code, down);
+    }
+    button.addEventListener('pointerdown', function(e) { set(true, e); });
+    ['pointerup', 'pointercancel', 'pointerleave'].forEach(function(type) {
+      button.addEventListener(type, function(e) { set(false, e); });
+    });
+  });
+
   startButton.addEventListener('click', start);
+  $('replay').addEventListener('click', start);
+  showRate();
   startButton.disabled = false;
   state.phase = 'ready';
   status('Press Start: the show begins at once, with sound.');

@@ -1,0 +1,76 @@
+// The tab's CPU side by side in one browser, every Chromium process counted: an idle tab, a floor page
+// that only shows a 320 x 200 picture at 70 frames a second, the show, the setup screen waiting for a key.
+'use strict';
+const {startBrowser, openPage, sleep, waitIn} = require('../../tests/web/browser.js');
+
+const seconds = Number(process.env.RETRACE_BENCH_SECONDS || 20);
+
+// The least a page showing the show's pictures can cost: a canvas of the picture's
+// size, scaled by the browser as the page's is, a new picture 70 times a second.
+function floorPage() {
+  const canvas = document.createElement('canvas');
+  canvas.width = 320;
+  canvas.height = 200;
+  canvas.style.cssText = 'display:block;width:768px;height:576px;image-rendering:pixelated';
+  document.body.style.margin = '0';
+  document.body.appendChild(canvas);
+  const context = canvas.getContext('2d');
+  const image = new ImageData(320, 200);
+  const start = performance.now();
+  let frame = 0;
+  (function next() {
+    for (let i = 0; i < image.data.length; i += 4) {
+      image.data[i] = image.data[i + 1] = image.data[i + 2] = (i / 4 + frame * 3) & 255;
+      image.data[i + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+    frame++;
+    setTimeout(next, Math.max(0, start + frame * 1000 / 70.086 - performance.now()));
+  })();
+}
+
+// Start pressed, and the first frame shown (no recorders in the page).
+async function start(page) {
+  await waitIn(page, () => window.retracePage.phase === 'ready', 10000);
+  await page.click('#start');
+  await waitIn(page, () => window.retracePage.stats && window.retracePage.stats.framesPresented > 0, 10000);
+}
+
+async function allProcessesCpu(browserSession) {
+  const {processInfo} = await browserSession.send('SystemInfo.getProcessInfo');
+  return processInfo.reduce((sum, p) => sum + p.cpuTime, 0);
+}
+
+async function measure(browserSession, page, what) {
+  await sleep(2000);  // past the start-up
+  const counts = () => page.evaluate(() => (window.retracePage && window.retracePage.stats) || {});
+  const before = {cpu: await allProcessesCpu(browserSession), time: Date.now(), counts: await counts()};
+  await sleep(seconds * 1000);
+  const after = {cpu: await allProcessesCpu(browserSession), time: Date.now(), counts: await counts()};
+  const wall = (after.time - before.time) / 1000;
+  const share = (after.cpu - before.cpu) / wall * 100;
+  const rate = (name) => (((after.counts[name] || 0) - (before.counts[name] || 0)) / wall).toFixed(0);
+  const counted = after.counts.wakeUps === undefined ? '' :
+    `; a second: ${rate('framesPresented')} frames shown, ${rate('framesDrawn')} drawn, ${rate('wakeUps')} wake-ups`;
+  console.log(`${what.padEnd(50)} ${share.toFixed(1).padStart(5)} % of a core${counted}`);
+  return share;
+}
+
+(async () => {
+  const session = await startBrowser();
+  const browserSession = await session.browser.target().createCDPSession();
+  const runs = [
+    ['an idle tab (the page before Start)', async (page) => waitIn(page, () => window.retracePage.phase === 'ready', 10000), ''],
+    ['floor page: a 320 x 200 picture at 70 a second', async (page) => page.evaluate(floorPage), null],
+    ['the show (intro on the UltraSound)', start, ''],
+    ['the setup screen waiting for a key', start, '?args=x'],
+  ];
+  for (const [what, prepare, query] of runs) {
+    const opened = await openPage(session, query === null ? '?program=none' : query, {record: false});
+    if (query === null) await opened.page.setContent('<!doctype html><body></body>');
+    await prepare(opened.page);
+    await measure(browserSession, opened.page, what);
+    await opened.close();
+  }
+  await session.close();
+})().catch((e) => { console.error(e); process.exit(1); });
