@@ -34,14 +34,17 @@ void TakeFromRing(void* context) {
     const Transfer* t = static_cast<const Transfer*>(context);
     const uint8_t bytes = FrameBytes();
     const uint8_t sampleBytes = SixteenBit ? 2 : 1;
+    // The ring's place once a transfer, then frame by frame with its wrap.
+    uint32_t frame = static_cast<uint32_t>(ReadFrame % RingFrames);
     for (uint32_t i = 0; i < t->Frames; ++i) {
-        uint32_t at = static_cast<uint32_t>(ReadFrame % RingFrames) * bytes;
+        uint32_t at = frame * bytes;
         int16_t left = SampleAt(at);
         int16_t right = Stereo ? SampleAt(at + sampleBytes) : left;
         t->Out[2 * i] = left;
         t->Out[2 * i + 1] = right;
-        ++ReadFrame;
+        if (++frame == RingFrames) frame = 0;
     }
+    ReadFrame += t->Frames;
 }
 
 void Pull(int16_t* out, uint32_t frames) {
