@@ -71,7 +71,7 @@ void HostStart(int, char**) {
     } else if (!WindowStart(settings.WindowScale, &error)) {
         Refuse(error);
     } else {
-        ScreenshotFolder(settings.ScreenshotDirectory);
+        ScreenshotStart(settings.ScreenshotDirectory);
     }
     StopIfRequested();  // a signal during start-up
 }

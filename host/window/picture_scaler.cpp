@@ -1,4 +1,4 @@
-// The scaler's steps per column and row, and the blend where a pixel straddles an edge.
+// The scaler's steps per column and row, the blend where a pixel straddles an edge, and the one pass into the output.
 #include "host/window/picture_scaler.h"
 
 #include <cstring>
@@ -38,29 +38,59 @@ void ScalerResize(PictureScaler* scaler, int width, int height, int sourceWidth,
     scaler->SourceHeight = sourceHeight;
     scaler->Columns = Steps(width, sourceWidth);
     scaler->Rows = Steps(height, sourceHeight);
-    scaler->WideRows.assign(static_cast<size_t>(width) * static_cast<size_t>(sourceHeight), 0);
+    scaler->WideRows.assign(static_cast<size_t>(width) * 2, 0);
 }
 
-void ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256], uint8_t* out, int pitch) {
-    const size_t width = static_cast<size_t>(scaler->Width);
-    for (int y = 0; y < scaler->SourceHeight; ++y) {
-        const uint8_t* source = picture + static_cast<size_t>(y) * static_cast<size_t>(scaler->SourceWidth);
-        uint32_t* wide = &scaler->WideRows[static_cast<size_t>(y) * width];
-        for (size_t x = 0; x < width; ++x) {
-            ScaleStep step = scaler->Columns[x];
-            uint32_t colour = colours[source[step.First]];
-            wide[x] = step.Weight ? Blend(colour, colours[source[step.First + 1]], step.Weight) : colour;
-        }
+namespace {
+
+void ScaleRow(const PictureScaler& scaler, const uint8_t* source, const uint32_t colours[256], uint32_t* out) {
+    const size_t width = static_cast<size_t>(scaler.Width);
+    for (size_t x = 0; x < width; ++x) {
+        ScaleStep step = scaler.Columns[x];
+        uint32_t colour = colours[source[step.First]];
+        out[x] = step.Weight ? Blend(colour, colours[source[step.First + 1]], step.Weight) : colour;
     }
+}
+
+}  // namespace
+
+ScaledRows ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256],
+                        const uint8_t* changedRows, uint8_t* out, int pitch) {
+    const size_t width = static_cast<size_t>(scaler->Width);
+    const size_t sourceWidth = static_cast<size_t>(scaler->SourceWidth);
+    ScaledRows written{scaler->Height, 0};
+    // Blended rows take two picture rows scaled across, kept by the parity of their row.
+    int wideHolds[2] = {-1, -1};
+    auto wide = [&](int row) {
+        uint32_t* slot = &scaler->WideRows[static_cast<size_t>(row & 1) * width];
+        if (wideHolds[row & 1] != row) ScaleRow(*scaler, picture + static_cast<size_t>(row) * sourceWidth, colours, slot);
+        wideHolds[row & 1] = row;
+        return slot;
+    };
+    int aboveHolds = -1;  // the picture row that the output row above holds unblended, written now
     for (int y = 0; y < scaler->Height; ++y) {
         ScaleStep step = scaler->Rows[static_cast<size_t>(y)];
-        const uint32_t* first = &scaler->WideRows[step.First * width];
-        uint32_t* target = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * static_cast<size_t>(pitch));
-        if (step.Weight == 0) {
-            std::memcpy(target, first, width * sizeof(uint32_t));
+        bool wanted = !changedRows || changedRows[step.First] || (step.Weight && changedRows[step.First + 1]);
+        if (!wanted) {
+            aboveHolds = -1;
             continue;
         }
-        const uint32_t* next = first + width;
-        for (size_t x = 0; x < width; ++x) target[x] = Blend(first[x], next[x], step.Weight);
+        uint32_t* target = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * static_cast<size_t>(pitch));
+        if (step.Weight == 0) {
+            // Rows repeat: one under the same picture row as the one above is a copy of it.
+            if (aboveHolds == step.First)
+                std::memcpy(target, out + static_cast<size_t>(y - 1) * static_cast<size_t>(pitch), width * 4);
+            else
+                ScaleRow(*scaler, picture + static_cast<size_t>(step.First) * sourceWidth, colours, target);
+            aboveHolds = step.First;
+        } else {
+            const uint32_t* first = wide(step.First);
+            const uint32_t* next = wide(step.First + 1);
+            for (size_t x = 0; x < width; ++x) target[x] = Blend(first[x], next[x], step.Weight);
+            aboveHolds = -1;
+        }
+        if (written.First > y) written.First = y;
+        written.End = y + 1;
     }
+    return written;
 }
