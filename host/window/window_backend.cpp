@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -178,6 +179,15 @@ bool OpenWindow(int scale, std::string* error) {
     return true;
 }
 
+// A frame thread that wakes late misses its retrace: where the system lets a user
+// raise a thread's priority (a nice limit, or privileges), the frame thread asks,
+// and goes on without when refused. Not real-time scheduling: a program that does
+// not wait (left Shift held) must not take a core from the rest of the machine.
+void RaiseFramePriority() {
+    for (int nice : {-10, -5, -1})
+        if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0) return;
+}
+
 }  // namespace
 
 bool WindowStart(int scale, std::string* error) {
@@ -202,6 +212,7 @@ bool WindowStart(int scale, std::string* error) {
     AtDosExit(CloseWindow);
     VgaSetFrameHook(OnRetrace);
     VgaSetScanOutHook(OnScanOut);
+    RaiseFramePriority();
     WindowAudioInstall();
     WindowPicturePresent(MonitorPictureAt(0));
     return true;
