@@ -37,6 +37,8 @@ void ScalerResize(PictureScaler* scaler, int width, int height, int sourceWidth,
     scaler->SourceWidth = sourceWidth;
     scaler->SourceHeight = sourceHeight;
     scaler->Columns = Steps(width, sourceWidth);
+    scaler->ColumnsBlend = false;
+    for (ScaleStep step : scaler->Columns) scaler->ColumnsBlend |= step.Weight != 0;
     scaler->Rows = Steps(height, sourceHeight);
     scaler->WideRows.assign(static_cast<size_t>(width) * 2, 0);
 }
@@ -45,8 +47,13 @@ namespace {
 
 void ScaleRow(const PictureScaler& scaler, const uint8_t* source, const uint32_t colours[256], uint32_t* out) {
     const size_t width = static_cast<size_t>(scaler.Width);
+    const ScaleStep* columns = scaler.Columns.data();
+    if (!scaler.ColumnsBlend) {
+        for (size_t x = 0; x < width; ++x) out[x] = colours[source[columns[x].First]];
+        return;
+    }
     for (size_t x = 0; x < width; ++x) {
-        ScaleStep step = scaler.Columns[x];
+        ScaleStep step = columns[x];
         uint32_t colour = colours[source[step.First]];
         out[x] = step.Weight ? Blend(colour, colours[source[step.First + 1]], step.Weight) : colour;
     }
@@ -59,35 +66,31 @@ ScaledRows ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uin
     const size_t width = static_cast<size_t>(scaler->Width);
     const size_t sourceWidth = static_cast<size_t>(scaler->SourceWidth);
     ScaledRows written{scaler->Height, 0};
-    // Blended rows take two picture rows scaled across, kept by the parity of their row.
-    int wideHolds[2] = {-1, -1};
-    auto wide = [&](int row) {
-        uint32_t* slot = &scaler->WideRows[static_cast<size_t>(row & 1) * width];
-        if (wideHolds[row & 1] != row) ScaleRow(*scaler, picture + static_cast<size_t>(row) * sourceWidth, colours, slot);
-        wideHolds[row & 1] = row;
-        return slot;
+    // Each picture row is scaled across once: where it was put (an output row written
+    // now, or one of two spare rows kept by the parity of the row) serves the rest.
+    int heldRow[2] = {-1, -1};
+    const uint32_t* heldAt[2] = {nullptr, nullptr};
+    auto scaled = [&](int row, uint32_t* into) -> const uint32_t* {
+        const int slot = row & 1;
+        if (heldRow[slot] == row) return heldAt[slot];
+        if (!into) into = &scaler->WideRows[static_cast<size_t>(slot) * width];
+        ScaleRow(*scaler, picture + static_cast<size_t>(row) * sourceWidth, colours, into);
+        heldRow[slot] = row;
+        heldAt[slot] = into;
+        return into;
     };
-    int aboveHolds = -1;  // the picture row that the output row above holds unblended, written now
     for (int y = 0; y < scaler->Height; ++y) {
         ScaleStep step = scaler->Rows[static_cast<size_t>(y)];
         bool wanted = !changedRows || changedRows[step.First] || (step.Weight && changedRows[step.First + 1]);
-        if (!wanted) {
-            aboveHolds = -1;
-            continue;
-        }
+        if (!wanted) continue;
         uint32_t* target = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * static_cast<size_t>(pitch));
         if (step.Weight == 0) {
-            // Rows repeat: one under the same picture row as the one above is a copy of it.
-            if (aboveHolds == step.First)
-                std::memcpy(target, out + static_cast<size_t>(y - 1) * static_cast<size_t>(pitch), width * 4);
-            else
-                ScaleRow(*scaler, picture + static_cast<size_t>(step.First) * sourceWidth, colours, target);
-            aboveHolds = step.First;
+            const uint32_t* row = scaled(step.First, target);
+            if (row != target) std::memcpy(target, row, width * 4);
         } else {
-            const uint32_t* first = wide(step.First);
-            const uint32_t* next = wide(step.First + 1);
+            const uint32_t* first = scaled(step.First, nullptr);
+            const uint32_t* next = scaled(step.First + 1, nullptr);
             for (size_t x = 0; x < width; ++x) target[x] = Blend(first[x], next[x], step.Weight);
-            aboveHolds = -1;
         }
         if (written.First > y) written.First = y;
         written.End = y + 1;
