@@ -3,7 +3,6 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "pc/trace.h"
 #include "pc/vga.h"
 #include "host/window/display_loss.h"
+#include "host/window/frame_priority.h"
 #include "host/window/key_map.h"
 #include "host/window/screenshot.h"
 #include "host/window/window_audio.h"
@@ -100,6 +100,7 @@ void PumpEvents() {
 }
 
 void OnRetrace(int64_t frame) {
+    FramePriorityCheck();
     PumpEvents();
     if (!MonitorFrameIsNewest(frame) || PendingKeys.empty()) return;
     KeyboardEvent(PendingKeys.front());
@@ -177,15 +178,6 @@ bool OpenWindow(int scale, std::string* error) {
     SDL_SetWindowMinimumSize(Window, VgaWidth, ShownHeight);
     WindowPictureStart(Window);
     return true;
-}
-
-// A frame thread that wakes late misses its retrace: where the system lets a user
-// raise a thread's priority (a nice limit, or privileges), the frame thread asks,
-// and goes on without when refused. Not real-time scheduling: a program that does
-// not wait (left Shift held) must not take a core from the rest of the machine.
-void RaiseFramePriority() {
-    for (int nice : {-10, -5, -1})
-        if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice) == 0) return;
 }
 
 }  // namespace
