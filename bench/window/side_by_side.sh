@@ -7,10 +7,10 @@
 # a second (voluntary context switches of all its threads). RUNS runs each
 # (default 3), alternating; medians.
 #
-#   bench/window/side_by_side.sh [intro|intro_gus] [peer folder, default ../shared/peer]
+#   bench/window/side_by_side.sh [intro|intro_gus|a program path] [peer folder, default ../shared/peer]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-program="build/release/intro/${1:-intro}"
+program="${1:-intro}"; [[ "$program" == */* ]] || program="build/release/intro/$program"
 peer="${2:-$(cd ../shared/peer 2>/dev/null && pwd || echo /work/shared/peer)}"
 runs="${RUNS:-3}"
 work=$(mktemp -d)

@@ -71,6 +71,5 @@ bool WritePng(const std::string& path, const uint8_t* rgb, int width, int height
 
 bool FinishIndexedPng(WholeFile* file, const uint8_t* pixels, int width, int height, const uint8_t* paletteRgb,
                       std::string* error) {
-    return Finish(file, pixels, {width, height, PNG_COLOR_TYPE_PALETTE, static_cast<size_t>(width), paletteRgb},
-                  error);
+    return Finish(file, pixels, {width, height, PNG_COLOR_TYPE_PALETTE, static_cast<size_t>(width), paletteRgb}, error);
 }

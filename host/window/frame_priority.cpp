@@ -34,7 +34,7 @@ bool RealTime() {
     if (getrlimit(RLIMIT_RTTIME, &budget) != 0) return false;
     constexpr rlim_t Budget = 200000;  // microseconds of running without a wait
     if (budget.rlim_max != RLIM_INFINITY && budget.rlim_max < Budget) return false;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = Demote;
     sigemptyset(&action.sa_mask);
     if (sigaction(SIGXCPU, &action, nullptr) != 0) return false;
@@ -42,7 +42,7 @@ bool RealTime() {
     if (setrlimit(RLIMIT_RTTIME, &budget) != 0) return false;
     sched_param lowest{};
     lowest.sched_priority = sched_get_priority_min(SCHED_RR);
-    return sched_setscheduler(FrameThread, SCHED_RR | SCHED_RESET_ON_FORK, &lowest) == 0;
+    return sched_setscheduler(FrameThread, SCHED_RR, &lowest) == 0;
 }
 
 }  // namespace

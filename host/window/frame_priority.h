@@ -4,7 +4,8 @@
 // Asks for round-robin real-time scheduling at the lowest real-time priority for
 // the calling (frame) thread, as audio programs do, guarded as RealtimeKit guards
 // it: a thread that runs 200 ms without a blocking call is put back to normal
-// scheduling. Threads it starts later get normal scheduling. Refused (no
+// scheduling. Threads it starts later (the timer's, the audio device's) share it:
+// one that holds the machine must not keep the frame thread waiting. Refused (no
 // privilege, no real-time limit), it asks for a raised nice level instead;
 // refused again, it goes on as it was.
 void RaiseFramePriority();

@@ -15,7 +15,7 @@ struct PictureScaler {
     int Width = 0, Height = 0;
     int SourceWidth = 0, SourceHeight = 0;
     std::vector<ScaleStep> Columns, Rows;
-    bool ColumnsBlend = false;  // some column straddles an edge (the width is no whole factor)
+    bool ColumnsBlend = false;       // some column straddles an edge (the width is no whole factor)
     std::vector<uint32_t> WideRows;  // two picture rows scaled to Width, for blended rows
 };
 

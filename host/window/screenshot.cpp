@@ -80,7 +80,8 @@ void TakeScreenshot(const MonitorPicture& shown) {
     auto shot = std::make_shared<Shot>();
     shot->Width = shown.Width;
     shot->Height = shown.Height;
-    shot->Pixels.assign(shown.Pixels, shown.Pixels + static_cast<size_t>(shown.Width) * static_cast<size_t>(shown.Height));
+    shot->Pixels.assign(shown.Pixels,
+                        shown.Pixels + static_cast<size_t>(shown.Width) * static_cast<size_t>(shown.Height));
     MonitorPaletteRgb(shot->Palette);
     FileWritersAdd([shot] { WriteScreenshot(shot->Width, shot->Height, shot->Pixels.data(), shot->Palette); });
 }

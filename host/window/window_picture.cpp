@@ -1,4 +1,4 @@
-// The monitor's picture in the window: what changed since the last frame shown, and drawing it on the GPU or into the surface.
+// The window's picture: what changed since the frame shown, drawn on the GPU or into the surface.
 #include "host/window/window_picture.h"
 
 #include <glob.h>

@@ -22,8 +22,7 @@ Output Scale(const std::vector<uint8_t>& picture, const uint32_t colours[256], i
                std::vector<uint32_t>(static_cast<size_t>(width + padding) * height, 0xDEADBEEF)};
     PictureScaler scaler;
     ScalerResize(&scaler, width, height, sourceWidth, sourceHeight);
-    ScalePicture(&scaler, picture.data(), colours, nullptr, reinterpret_cast<uint8_t*>(out.Pixels.data()),
-                 out.Pitch);
+    ScalePicture(&scaler, picture.data(), colours, nullptr, reinterpret_cast<uint8_t*>(out.Pixels.data()), out.Pitch);
     return out;
 }
 
