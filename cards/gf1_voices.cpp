@@ -37,16 +37,31 @@ void MixVoice(Gf1Voice* v, uint32_t outputRate, const uint8_t* memory, int32_t* 
     const int64_t right = v->Volume * (v->Panning < 0 ? 64 + v->Panning : 64);
     const uint32_t step = v->Rate / outputRate, stepFraction = v->Rate % outputRate;
     constexpr int64_t Scale = 32 << WeightBits;
+    constexpr int64_t WeightOne = 1 << WeightBits;
+    // The weight is Fraction x 2^9 / outputRate, kept as a quotient and remainder
+    // that step with Fraction, so no sample pays for a division.
+    const uint64_t stepScaled = static_cast<uint64_t>(stepFraction) << WeightBits;
+    const int64_t weightStep = static_cast<int64_t>(stepScaled / outputRate);
+    const uint32_t remainderStep = static_cast<uint32_t>(stepScaled % outputRate);
+    const uint64_t scaled = static_cast<uint64_t>(v->Fraction) << WeightBits;
+    int64_t weight = static_cast<int64_t>(scaled / outputRate);
+    uint32_t remainder = static_cast<uint32_t>(scaled % outputRate);
     for (uint32_t i = 0; i < frames; ++i) {
-        const int32_t weight = static_cast<int32_t>((static_cast<uint64_t>(v->Fraction) << WeightBits) / outputRate);
-        const int64_t s = static_cast<int8_t>(memory[v->Address]) * ((1 << WeightBits) - weight) +
+        const int64_t s = static_cast<int8_t>(memory[v->Address]) * (WeightOne - weight) +
                           static_cast<int8_t>(memory[v->Address + 1]) * weight;
         mix[2 * i] += static_cast<int32_t>(s * left / Scale);
         mix[2 * i + 1] += static_cast<int32_t>(s * right / Scale);
         v->Address += step;
         v->Fraction += stepFraction;
+        weight += weightStep;
+        remainder += remainderStep;
+        if (remainder >= outputRate) {
+            remainder -= outputRate;
+            ++weight;
+        }
         if (v->Fraction >= outputRate) {
             v->Fraction -= outputRate;
+            weight -= WeightOne;
             ++v->Address;
         }
         if (v->Address < v->End) continue;

@@ -19,11 +19,9 @@
 #include "host/wav_writer.h"
 #include "host/stop_signals.h"
 #include "pc/stop_request.h"
-#include "host/window/screenshot.h"
 #include "pc/trace.h"
 #include "host/trace_file.h"
-#include "host/window/window_audio.h"
-#include "host/window/window_backend.h"
+#include "host/window_host_loader.h"
 
 namespace {
 
@@ -90,16 +88,19 @@ void HostStart(int, char**) {
             std::fprintf(stderr, "retrace: with No Sound the show never ends by itself: give RETRACE_END (retrace "
                                  "--to) or an Esc in RETRACE_KEYS\n");
         if (!settings.Video.Path.empty()) RecordingStart();
-    } else if (!WindowStart(settings.WindowScale, &error)) {
-        Refuse(error);
     } else {
-        ScreenshotFolder(settings.ScreenshotDirectory);
+        const WindowHost* window = LoadWindowHost(&error);
+        if (!window || !window->Start(settings.WindowScale, &error)) Refuse(error);
+        window->ScreenshotStart(settings.ScreenshotDirectory);
     }
     StopIfRequested();  // a signal during start-up
 }
 
 void HostStartWithoutDisplay() {
     HostSettings settings = StartPc(false);
-    if (!settings.Headless) WindowAudioInstall();
+    std::string error;
+    const WindowHost* window = settings.Headless ? nullptr : LoadWindowHost(&error);
+    // Without the window host's libraries the cards play into the silent sink.
+    if (window) window->AudioInstall();
     StopIfRequested();  // a signal during start-up
 }

@@ -52,18 +52,32 @@ MonitorPicture MonitorPictureAt(int64_t frame) {
     return {TextWidth, TextHeight, TextPicture};
 }
 
-void MonitorPictureRgb(const MonitorPicture& picture, std::vector<uint8_t>* rgb) {
+void MonitorPaletteRgb(uint8_t rgb[256 * 3]) {
     const VgaDacEntry* dac = VgaDac();
+    for (int i = 0; i < 256; ++i) {
+        rgb[i * 3] = VgaTo8Bit(dac[i].Red);
+        rgb[i * 3 + 1] = VgaTo8Bit(dac[i].Green);
+        rgb[i * 3 + 2] = VgaTo8Bit(dac[i].Blue);
+    }
+}
+
+void MonitorPictureRgb(const MonitorPicture& picture, std::vector<uint8_t>* rgb) {
+    uint8_t palette[256 * 3];
+    MonitorPaletteRgb(palette);
     size_t count = static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height);
     rgb->resize(count * 3);
     uint8_t* out = rgb->data();
     for (size_t i = 0; i < count; ++i) {
-        const VgaDacEntry& e = dac[picture.Pixels[i]];
-        out[i * 3] = VgaTo8Bit(e.Red);
-        out[i * 3 + 1] = VgaTo8Bit(e.Green);
-        out[i * 3 + 2] = VgaTo8Bit(e.Blue);
+        const uint8_t* colour = palette + picture.Pixels[i] * 3;
+        out[i * 3] = colour[0];
+        out[i * 3 + 1] = colour[1];
+        out[i * 3 + 2] = colour[2];
     }
 }
+
+bool MonitorFrameIsNewest(int64_t frame) { return frame + 1 >= VgaFramesBegunBy(ClockNow()); }
+
+bool MonitorScanOutIsNewest(int64_t frame) { return frame + 1 >= VgaScanOutsBegunBy(ClockNow()); }
 
 std::string MonitorText() {
     const uint8_t* page = VgaTextPage();

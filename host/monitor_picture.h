@@ -20,9 +20,18 @@ struct MonitorPicture {
 // next call.
 MonitorPicture MonitorPictureAt(int64_t frame);
 
+// The DAC's 256 entries as they are now, 8-bit RGB (256 x 3 bytes).
+void MonitorPaletteRgb(uint8_t rgb[256 * 3]);
+
 // The picture through the DAC as it is now, 8-bit RGB (Width x Height x 3 bytes), in
 // `rgb`, resized to fit.
 void MonitorPictureRgb(const MonitorPicture& picture, std::vector<uint8_t>* rgb);
+
+// Behind the clock (a long step between port accesses), frames are caught up in a
+// row with no look at the port between them: only the newest is worth handling.
+// For the hook at the retrace of `frame`, and for the one at its scan-out.
+bool MonitorFrameIsNewest(int64_t frame);
+bool MonitorScanOutIsNewest(int64_t frame);
 
 // The text page as text: 25 lines of 80 characters in UTF-8, each ended by "\n"
 // (code page 437 as Unicode; code 0 shows as a space).

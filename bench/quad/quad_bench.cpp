@@ -1,5 +1,7 @@
 // Fill rate of DrawQuad beside SDL2's software renderer (SDL_RenderCopyEx into a
-// surface) drawing the same picture turned and scaled the same way. Megapixels are
+// surface) and beside a plain affine loop (the floor: each pixel of the quad's
+// bounding box mapped back into the picture in 16.16 fixed point, nothing more),
+// drawing the same picture turned and scaled the same way. Megapixels are
 // destination pixels inside the quad and on the screen, counted once per angle for
 // each drawer; after the runs the ratio of each pair is printed.
 #include "graphics/quad.h"
@@ -7,6 +9,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -103,6 +106,64 @@ void BenchQuad(benchmark::State& state, const Case& c) {
     state.counters["Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
 }
 
+// The floor: the inverse of the turn and scale for each pixel of the bounding box,
+// stepped along the row; a texel outside the picture is skipped, a zero of a
+// transparent picture too. No edge rules, no trails blend.
+void BenchAffine(benchmark::State& state, const Case& c) {
+    Picture picture = MakePicture(c.Width, c.Height, c.Transparent);
+    std::vector<uint8_t> video(65536, 0);
+    struct Mapping {
+        int32_t U0, V0, DuDx, DvDx, DuDy, DvDy;  // 16.16 at the box's top left
+        int X0, Y0, X1, Y1;                      // the box on the screen, inclusive
+    };
+    std::array<Mapping, Angles> maps;
+    std::array<int64_t, Angles> covered;
+    for (int i = 0; i < Angles; ++i) {
+        const double a = AngleAt(i), cs = std::cos(a) / c.Scale, sn = std::sin(a) / c.Scale;
+        std::array<int16_t, 8> k = Corners(c, a);
+        Mapping m{};
+        m.X0 = std::max(0, static_cast<int>(std::min({k[0], k[2], k[4], k[6]})));
+        m.X1 = std::min(319, static_cast<int>(std::max({k[0], k[2], k[4], k[6]})));
+        m.Y0 = std::max(0, static_cast<int>(std::min({k[1], k[3], k[5], k[7]})));
+        m.Y1 = std::min(199, static_cast<int>(std::max({k[1], k[3], k[5], k[7]})));
+        const double x = m.X0 + 0.5 - 160, y = m.Y0 + 0.5 - 100;
+        const double u = x * cs + y * sn + c.Width / 2.0, v = -x * sn + y * cs + c.Height / 2.0;
+        m.U0 = static_cast<int32_t>(std::lrint(u * 65536));
+        m.V0 = static_cast<int32_t>(std::lrint(v * 65536));
+        m.DuDx = static_cast<int32_t>(std::lrint(cs * 65536));
+        m.DvDx = static_cast<int32_t>(std::lrint(-sn * 65536));
+        m.DuDy = static_cast<int32_t>(std::lrint(sn * 65536));
+        m.DvDy = static_cast<int32_t>(std::lrint(cs * 65536));
+        maps[i] = m;
+        Picture solid = MakePicture(c.Width, c.Height, false);
+        std::vector<uint8_t> probe(65536, 0);
+        Image screen{320, 200, FarPtr{probe.data(), 0}, 0};
+        Draw(screen, Corners(c, a), solid.Source);
+        covered[i] = std::count_if(probe.begin(), probe.begin() + 64000, [](uint8_t b) { return b != 0; });
+    }
+    const uint8_t* texels = picture.Segment.data();
+    const uint32_t width = c.Width, height = c.Height;
+    int64_t pixels = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const Mapping& m = maps[static_cast<size_t>(i)];
+        for (int y = m.Y0; y <= m.Y1; ++y) {
+            int32_t u = m.U0 + (y - m.Y0) * m.DuDy, v = m.V0 + (y - m.Y0) * m.DvDy;
+            uint8_t* row = &video[static_cast<size_t>(y) * 320];
+            for (int x = m.X0; x <= m.X1; ++x, u += m.DuDx, v += m.DvDx) {
+                const uint32_t tu = static_cast<uint32_t>(u >> 16), tv = static_cast<uint32_t>(v >> 16);
+                if (tu >= width || tv >= height) continue;
+                const uint8_t texel = texels[tv * width + tu];
+                if (!c.Transparent || texel) row[x] = texel;
+            }
+        }
+        benchmark::DoNotOptimize(video.data());
+        pixels += covered[static_cast<size_t>(i)];
+        i = (i + 1) % Angles;
+    }
+    state.counters["Mpix/s"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
+}
+
 // The same picture through the grey ramp as 32-bit texels; zeros of a transparent
 // picture get alpha 0.
 SDL_Surface* AsSurface(const Picture& p, bool solid) {
@@ -188,6 +249,7 @@ int main(int argc, char** argv) {
     for (const Case& c : Cases) {
         benchmark::RegisterBenchmark((std::string("DrawQuad/") + c.Name).c_str(), BenchQuad, c);
         benchmark::RegisterBenchmark((std::string("SdlRenderCopyEx/") + c.Name).c_str(), BenchSdl, c);
+        benchmark::RegisterBenchmark((std::string("PlainAffine/") + c.Name).c_str(), BenchAffine, c);
     }
     benchmark::Initialize(&argc, argv);
     RateKeeper reporter;
@@ -195,9 +257,13 @@ int main(int argc, char** argv) {
     for (const Case& c : Cases) {
         const auto ours = reporter.Rates.find(std::string("DrawQuad/") + c.Name);
         const auto theirs = reporter.Rates.find(std::string("SdlRenderCopyEx/") + c.Name);
+        const auto floor = reporter.Rates.find(std::string("PlainAffine/") + c.Name);
         if (ours != reporter.Rates.end() && theirs != reporter.Rates.end())
             std::printf("%-28s DrawQuad %8.1f Mpix/s, SDL %8.1f Mpix/s, ratio %.2f\n", c.Name, ours->second,
                         theirs->second, ours->second / theirs->second);
+        if (ours != reporter.Rates.end() && floor != reporter.Rates.end())
+            std::printf("%-28s DrawQuad %8.1f Mpix/s, plain affine loop %8.1f Mpix/s, ratio %.2f\n", c.Name,
+                        ours->second, floor->second, ours->second / floor->second);
     }
     benchmark::Shutdown();
 }

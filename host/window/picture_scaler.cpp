@@ -1,4 +1,4 @@
-// The scaler's steps per column and row, and the blend where a pixel straddles an edge.
+// The scaler's steps per column and row, the blend where a pixel straddles an edge, and the one pass into the output.
 #include "host/window/picture_scaler.h"
 
 #include <cstring>
@@ -37,30 +37,63 @@ void ScalerResize(PictureScaler* scaler, int width, int height, int sourceWidth,
     scaler->SourceWidth = sourceWidth;
     scaler->SourceHeight = sourceHeight;
     scaler->Columns = Steps(width, sourceWidth);
+    scaler->ColumnsBlend = false;
+    for (ScaleStep step : scaler->Columns) scaler->ColumnsBlend |= step.Weight != 0;
     scaler->Rows = Steps(height, sourceHeight);
-    scaler->WideRows.assign(static_cast<size_t>(width) * static_cast<size_t>(sourceHeight), 0);
+    scaler->WideRows.assign(static_cast<size_t>(width) * 2, 0);
 }
 
-void ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256], uint8_t* out, int pitch) {
-    const size_t width = static_cast<size_t>(scaler->Width);
-    for (int y = 0; y < scaler->SourceHeight; ++y) {
-        const uint8_t* source = picture + static_cast<size_t>(y) * static_cast<size_t>(scaler->SourceWidth);
-        uint32_t* wide = &scaler->WideRows[static_cast<size_t>(y) * width];
-        for (size_t x = 0; x < width; ++x) {
-            ScaleStep step = scaler->Columns[x];
-            uint32_t colour = colours[source[step.First]];
-            wide[x] = step.Weight ? Blend(colour, colours[source[step.First + 1]], step.Weight) : colour;
-        }
+namespace {
+
+void ScaleRow(const PictureScaler& scaler, const uint8_t* source, const uint32_t colours[256], uint32_t* out) {
+    const size_t width = static_cast<size_t>(scaler.Width);
+    const ScaleStep* columns = scaler.Columns.data();
+    if (!scaler.ColumnsBlend) {
+        for (size_t x = 0; x < width; ++x) out[x] = colours[source[columns[x].First]];
+        return;
     }
+    for (size_t x = 0; x < width; ++x) {
+        ScaleStep step = columns[x];
+        uint32_t colour = colours[source[step.First]];
+        out[x] = step.Weight ? Blend(colour, colours[source[step.First + 1]], step.Weight) : colour;
+    }
+}
+
+}  // namespace
+
+ScaledRows ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256],
+                        const uint8_t* changedRows, uint8_t* out, int pitch) {
+    const size_t width = static_cast<size_t>(scaler->Width);
+    const size_t sourceWidth = static_cast<size_t>(scaler->SourceWidth);
+    ScaledRows written{scaler->Height, 0};
+    // Each picture row is scaled across once: where it was put (an output row written
+    // now, or one of two spare rows kept by the parity of the row) serves the rest.
+    int heldRow[2] = {-1, -1};
+    const uint32_t* heldAt[2] = {nullptr, nullptr};
+    auto scaled = [&](int row, uint32_t* into) -> const uint32_t* {
+        const int slot = row & 1;
+        if (heldRow[slot] == row) return heldAt[slot];
+        if (!into) into = &scaler->WideRows[static_cast<size_t>(slot) * width];
+        ScaleRow(*scaler, picture + static_cast<size_t>(row) * sourceWidth, colours, into);
+        heldRow[slot] = row;
+        heldAt[slot] = into;
+        return into;
+    };
     for (int y = 0; y < scaler->Height; ++y) {
         ScaleStep step = scaler->Rows[static_cast<size_t>(y)];
-        const uint32_t* first = &scaler->WideRows[step.First * width];
+        bool wanted = !changedRows || changedRows[step.First] || (step.Weight && changedRows[step.First + 1]);
+        if (!wanted) continue;
         uint32_t* target = reinterpret_cast<uint32_t*>(out + static_cast<size_t>(y) * static_cast<size_t>(pitch));
         if (step.Weight == 0) {
-            std::memcpy(target, first, width * sizeof(uint32_t));
-            continue;
+            const uint32_t* row = scaled(step.First, target);
+            if (row != target) std::memcpy(target, row, width * 4);
+        } else {
+            const uint32_t* first = scaled(step.First, nullptr);
+            const uint32_t* next = scaled(step.First + 1, nullptr);
+            for (size_t x = 0; x < width; ++x) target[x] = Blend(first[x], next[x], step.Weight);
         }
-        const uint32_t* next = first + width;
-        for (size_t x = 0; x < width; ++x) target[x] = Blend(first[x], next[x], step.Weight);
+        if (written.First > y) written.First = y;
+        written.End = y + 1;
     }
+    return written;
 }

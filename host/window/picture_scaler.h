@@ -15,7 +15,13 @@ struct PictureScaler {
     int Width = 0, Height = 0;
     int SourceWidth = 0, SourceHeight = 0;
     std::vector<ScaleStep> Columns, Rows;
-    std::vector<uint32_t> WideRows;  // the picture's rows, each scaled to Width
+    bool ColumnsBlend = false;       // some column straddles an edge (the width is no whole factor)
+    std::vector<uint32_t> WideRows;  // two picture rows scaled to Width, for blended rows
+};
+
+// The output rows a pass wrote: First up to End (none when End <= First).
+struct ScaledRows {
+    int First, End;
 };
 
 // Prepares for a picture of the source size and an output of this size (each at
@@ -24,5 +30,7 @@ void ScalerResize(PictureScaler* scaler, int width, int height, int sourceWidth,
 
 // A picture of DAC entry numbers, SourceWidth x SourceHeight, through `colours`
 // (32-bit pixels, 8 bits a channel in any order) into `out`, Height rows of Width
-// pixels `pitch` bytes apart.
-void ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256], uint8_t* out, int pitch);
+// pixels `pitch` bytes apart, in one pass. With `changedRows` (a flag a picture row)
+// only the output rows that show a changed row are written; nullptr: all.
+ScaledRows ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uint32_t colours[256],
+                        const uint8_t* changedRows, uint8_t* out, int pitch);

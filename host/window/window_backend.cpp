@@ -7,9 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "pc/dos_exit.h"
 #include "pc/keyboard.h"
@@ -19,40 +17,27 @@
 #include "pc/trace.h"
 #include "pc/vga.h"
 #include "host/window/display_loss.h"
+#include "host/window/frame_priority.h"
 #include "host/window/key_map.h"
-#include "host/window/picture_layout.h"
-#include "host/window/picture_scaler.h"
 #include "host/window/pointer.h"
 #include "host/window/screenshot.h"
 #include "host/window/window_audio.h"
+#include "host/window/window_picture.h"
 
 namespace {
 
 SDL_Window* Window = nullptr;
-// The picture at its size in the window, in a format with 8 bits a channel (the
-// window's own when it has one, so that showing it is a plain copy).
-SDL_Surface* Picture = nullptr;
-PictureScaler Scaler;
 
-// What the window shows, so that an unchanged frame costs the host nothing.
-struct ShownFrame {
-    bool Valid = false;  // false: the window needs drawing (new, resized, uncovered)
-    int Width = 0, Height = 0;
-    std::vector<uint8_t> Pixels;
-    VgaDacEntry Dac[256];
-};
-ShownFrame Shown;
-// F12 was pressed: a screenshot of the next frame shown.
-bool ScreenshotWanted = false;
+// F12 presses not yet served: each a screenshot of the next frame shown.
+int ScreenshotsWanted = 0;
 
 // The X server went away: nothing may talk to it any more, not even to close.
 bool DisplayLost = false;
 
 void CloseWindow() {
     if (DisplayLost) return;
-    if (Picture) SDL_FreeSurface(Picture);
+    WindowPictureClose();
     if (Window) SDL_DestroyWindow(Window);
-    Picture = nullptr;
     Window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -76,7 +61,7 @@ void HandleKey(const SDL_KeyboardEvent& key) {
     // The screenshot key is the host's, as Alt+Enter is; the picture is taken once
     // the frame is shown.
     if (code == SDL_SCANCODE_F12) {
-        if (key.type == SDL_KEYDOWN && !key.repeat) ScreenshotWanted = true;
+        if (key.type == SDL_KEYDOWN && !key.repeat) ++ScreenshotsWanted;
         return;
     }
     uint8_t scanCode = ScanCodeForKey(code);
@@ -96,7 +81,7 @@ void PumpEvents() {
             case SDL_WINDOWEVENT:
                 // Keys let go elsewhere send no release here.
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) KeyQueueReleaseAll();
-                Shown.Valid = false;
+                WindowPictureInvalidate();
                 break;
             case SDL_MOUSEMOTION:
                 PointerMoved();
@@ -108,90 +93,21 @@ void PumpEvents() {
     PointerTick(SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-bool Has8BitChannels(Uint32 format) {
-    return SDL_BYTESPERPIXEL(format) == 4 && SDL_PIXELLAYOUT(format) == SDL_PACKEDLAYOUT_8888;
-}
-
-// The picture surface for this rectangle, window and monitor picture, made again
-// when any of them changed.
-bool FitPicture(PictureRect rect, const SDL_Surface* window, const MonitorPicture& shown) {
-    Uint32 format = window->format->format;
-    if (!Has8BitChannels(format)) format = SDL_PIXELFORMAT_ARGB8888;
-    bool fits = Picture && Picture->w == rect.Width && Picture->h == rect.Height && Picture->format->format == format;
-    if (!fits) {
-        if (Picture) SDL_FreeSurface(Picture);
-        Picture = SDL_CreateRGBSurfaceWithFormat(0, rect.Width, rect.Height, 32, format);
-        if (!Picture) return false;
-        SDL_SetSurfaceBlendMode(Picture, SDL_BLENDMODE_NONE);
-    }
-    if (!fits || Scaler.SourceWidth != shown.Width || Scaler.SourceHeight != shown.Height)
-        ScalerResize(&Scaler, rect.Width, rect.Height, shown.Width, shown.Height);
-    return true;
-}
-
-void FillBorder(SDL_Surface* window, PictureRect r) {
-    const SDL_Rect bars[4] = {{0, 0, window->w, r.Y},
-                              {0, r.Y + r.Height, window->w, window->h - r.Y - r.Height},
-                              {0, r.Y, r.X, r.Height},
-                              {r.X + r.Width, r.Y, window->w - r.X - r.Width, r.Height}};
-    SDL_FillRects(window, bars, 4, SDL_MapRGB(window->format, 0, 0, 0));
-}
-
-void DrawPicture(SDL_Surface* window, const MonitorPicture& shown) {
-    PictureRect rect = PictureRectFor(window->w, window->h);
-    FillBorder(window, rect);
-    if (rect.Width < 1 || rect.Height < 1 || !FitPicture(rect, window, shown)) return;
-    uint32_t colours[256];
-    const VgaDacEntry* dac = VgaDac();
-    for (int i = 0; i < 256; ++i)
-        colours[i] = SDL_MapRGB(Picture->format, VgaTo8Bit(dac[i].Red), VgaTo8Bit(dac[i].Green),
-                                VgaTo8Bit(dac[i].Blue));
-    ScalePicture(&Scaler, shown.Pixels, colours, static_cast<uint8_t*>(Picture->pixels), Picture->pitch);
-    SDL_Rect target{rect.X, rect.Y, rect.Width, rect.Height};
-    SDL_BlitSurface(Picture, nullptr, window, &target);
-}
-
-bool SameAsShown(const MonitorPicture& picture) {
-    return Shown.Valid && Shown.Width == picture.Width && Shown.Height == picture.Height &&
-           std::memcmp(Shown.Pixels.data(), picture.Pixels, Shown.Pixels.size()) == 0 &&
-           std::memcmp(Shown.Dac, VgaDac(), sizeof Shown.Dac) == 0;
-}
-
-// False when the window already shows this picture, or has no surface to show it on.
-bool Present(int64_t frame) {
-    MonitorPicture picture = MonitorPictureAt(frame);
-    if (SameAsShown(picture)) return false;
-    SDL_Surface* window = SDL_GetWindowSurface(Window);
-    if (!window) return false;
-    DrawPicture(window, picture);
-    SDL_UpdateWindowSurface(Window);
-    Shown.Valid = true;
-    Shown.Width = picture.Width;
-    Shown.Height = picture.Height;
-    Shown.Pixels.assign(picture.Pixels,
-                        picture.Pixels + static_cast<size_t>(picture.Width) * static_cast<size_t>(picture.Height));
-    std::memcpy(Shown.Dac, VgaDac(), sizeof Shown.Dac);
-    return true;
-}
-
-// Behind the clock (a long step between port accesses), frames are caught up in a
-// row with no look at the port between them: only the newest is worth handling.
-bool Overtaken(int64_t frame, int64_t (*begunBy)(Nanoseconds)) { return frame + 1 < begunBy(ClockNow()); }
-
 void OnRetrace(int64_t frame) {
+    FramePriorityCheck();
     PumpEvents();
     uint8_t scanCode = 0;
-    if (!Overtaken(frame, VgaFramesBegunBy) && KeyQueueTake(&scanCode)) KeyboardEvent(scanCode);
+    if (MonitorFrameIsNewest(frame) && KeyQueueTake(&scanCode)) KeyboardEvent(scanCode);
 }
 
 // A monitor shows a frame from its first line: a palette loaded just after the
 // retrace is in the frame that follows it, about a millisecond later.
 void OnScanOut(int64_t frame) {
-    if (Overtaken(frame, VgaScanOutsBegunBy)) return;
-    if (Present(frame))
+    if (!MonitorScanOutIsNewest(frame)) return;
+    MonitorPicture picture = MonitorPictureAt(frame);
+    if (WindowPicturePresent(picture))
         Trace("presented %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
-    if (ScreenshotWanted) TakeScreenshot(MonitorPictureAt(frame));
-    ScreenshotWanted = false;
+    for (; ScreenshotsWanted > 0; --ScreenshotsWanted) TakeScreenshot(picture);
 }
 
 // Libraries under SDL print their own lines while it looks for a display (Wayland's
@@ -259,16 +175,20 @@ bool OpenWindow(int scale, std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(Window, VgaWidth, ShownHeight);
+    WindowPictureStart(Window);
     return true;
 }
 
 }  // namespace
 
 bool WindowStart(int scale, std::string* error) {
-    // Ctrl+C in the terminal stays the host's. The picture is scaled here, so the
-    // window surface needs no graphics driver of the host.
+    // Ctrl+C in the terminal stays the host's. Without a GPU the picture is scaled
+    // here, so the window surface needs no graphics driver of the host.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The PC takes scan codes, never text: the input method SDL opens gets an empty
+    // Compose table instead of parsing the locale's (about 12 ms of start-up).
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
     auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
         *error = NoDisplay();
@@ -283,7 +203,8 @@ bool WindowStart(int scale, std::string* error) {
     AtDosExit(CloseWindow);
     VgaSetFrameHook(OnRetrace);
     VgaSetScanOutHook(OnScanOut);
+    RaiseFramePriority();
     WindowAudioInstall();
-    Present(0);
+    WindowPicturePresent(MonitorPictureAt(0));
     return true;
 }

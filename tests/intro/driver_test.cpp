@@ -13,6 +13,7 @@
 #include "intro/timeline.h"
 #include "picture/decode_jpeg.h"
 #include "pc/clock.h"
+#include "host/file_writers.h"
 #include "host/headless/headless_backend.h"
 #include "host/png/png_writer.h"
 #include "pc/pc_reset.h"
@@ -122,17 +123,16 @@ std::filesystem::path ScanOutDir;
 constexpr int64_t LastComparedFrame = 300;
 
 // The picture as a monitor shows it from the frame's first line, as the headless
-// capture writes it: through the DAC, 8-bit RGB.
+// capture writes it: its DAC entries and the DAC's colours, 8-bit RGB.
 void WriteFrameAsScannedOut(int64_t frame) {
     if (frame > LastComparedFrame) return;
     MonitorPicture picture = MonitorPictureAt(frame);
-    std::vector<uint8_t> rgb;
-    for (int i = 0; i < picture.Width * picture.Height; ++i) {
-        const VgaDacEntry& e = VgaDac()[picture.Pixels[i]];
-        for (uint8_t v : {e.Red, e.Green, e.Blue}) rgb.push_back(VgaTo8Bit(v));
-    }
+    uint8_t palette[256 * 3];
+    MonitorPaletteRgb(palette);
+    WholeFile file;
     std::string error;
-    ASSERT_TRUE(WritePng(FramePath(ScanOutDir, frame), rgb.data(), picture.Width, picture.Height, &error)) << error;
+    ASSERT_TRUE(WholeFileOpen(&file, FramePath(ScanOutDir, frame), &error)) << error;
+    ASSERT_TRUE(FinishIndexedPng(&file, picture.Pixels, picture.Width, picture.Height, palette, &error)) << error;
 }
 
 // A window presents each frame as its scan-out begins; headless captures it at its
@@ -148,6 +148,7 @@ TEST_F(DriverTest, EachHeadlessCaptureIsTheFrameAsScannedOutFromItsFirstLine) {
     HeadlessStart({false, {{0, LastComparedFrame}}}, captured.string(), {{LastComparedFrame + 1, 0x01}});
     VgaSetScanOutHook(WriteFrameAsScannedOut);
     RunMainLoop();
+    FileWritersFinish();
     int differing = 0, changes = 0;
     for (int64_t frame = 0; frame <= LastComparedFrame; ++frame) {
         std::string capture = FileBytes(FramePath(captured, frame));

@@ -1,5 +1,5 @@
 // A small program on the PC for the run-ending tests. It fills more of the picture
-// with noise every frame (captures grow from a few bytes to 190 KB) and polls the
+// with noise every frame (captures grow from a few bytes to 64 KB) and polls the
 // keyboard and the retrace as the intro does, until Esc (exit code 0). With the
 // argument "leak" it first drops an allocation, for the leak check at exit.
 #include <cstdint>

@@ -163,7 +163,7 @@ TEST(RunEndings, AFullDiskIsReportedInOneLineWithCodeTwoAndLeavesOnlyWholeFiles)
         Settings environment = c.Environment;
         environment["RETRACE_BACKEND"] = "headless";
         environment[c.Variable] = folder / c.File;
-        std::vector<std::string> args{"--fsize=100000", c.Path};
+        std::vector<std::string> args{"--fsize=50000", c.Path};
         args.insert(args.end(), c.Args.begin(), c.Args.end());
         ProgramRun run = RunProgram("/usr/bin/prlimit", args, environment, 30);
         EXPECT_EQ(run.Signal, 0) << c.Name;

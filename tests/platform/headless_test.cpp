@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <unistd.h>
+#include "host/file_writers.h"
 #include "host/headless/headless_backend.h"
 #include "host/headless/key_script.h"
 #include "pc/pc_reset.h"
@@ -55,6 +56,7 @@ TEST(HeadlessKeys, KeysAndCapturesComeOnAClockFarAhead) {
     capture.Ranges.push_back({first + 2, first + 2});
     HeadlessStart(capture, dir.string(), {{first + 4, 0x01}});
     std::vector<Seen> changes = ChangesSeen(8);
+    FileWritersFinish();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].Frame, first + 4);
     EXPECT_EQ(changes[0].ScanCode, 0x01);

@@ -22,8 +22,7 @@ Output Scale(const std::vector<uint8_t>& picture, const uint32_t colours[256], i
                std::vector<uint32_t>(static_cast<size_t>(width + padding) * height, 0xDEADBEEF)};
     PictureScaler scaler;
     ScalerResize(&scaler, width, height, sourceWidth, sourceHeight);
-    ScalePicture(&scaler, picture.data(), colours, reinterpret_cast<uint8_t*>(out.Pixels.data()),
-                 out.Pitch);
+    ScalePicture(&scaler, picture.data(), colours, nullptr, reinterpret_cast<uint8_t*>(out.Pixels.data()), out.Pitch);
     return out;
 }
 
@@ -80,6 +79,36 @@ TEST(PictureScalerTest, TheTextPageFillsTheSameFourByThreeRectangle) {
     EXPECT_EQ(out.At(100, 719), f.Colours[2]);
     EXPECT_EQ(out.At(100, 717), f.Colours[0]);
     for (int y = 0; y < 720; ++y) ASSERT_EQ(out.At(960, y), 0xDEADBEEFu) << "row padding written";
+}
+
+TEST(PictureScalerTest, OnlyTheRowsShowingAChangedRowAreWrittenAndMatchAWholePass) {
+    // 200 rows as 720: 3.6 output rows a picture row, so some output rows blend two.
+    Fixture f;
+    for (int i = 0; i < VgaWidth * VgaHeight; ++i) f.Picture[i] = static_cast<uint8_t>(i * 13 + i / 320);
+    std::vector<uint8_t> changed(VgaHeight, 0);
+    for (int row : {0, 57, 58, 199}) {
+        changed[static_cast<size_t>(row)] = 1;
+        for (int x = 0; x < VgaWidth; ++x) f.Picture[static_cast<size_t>(row * VgaWidth + x)] ^= 0x55;
+    }
+    Output whole = Scale(f.Picture, f.Colours, 960, 720);
+    Output out{960, 720, 960 * 4, std::vector<uint32_t>(960 * 720, 0xDEADBEEF)};
+    PictureScaler scaler;
+    ScalerResize(&scaler, 960, 720, VgaWidth, VgaHeight);
+    ScaledRows rows = ScalePicture(&scaler, f.Picture.data(), f.Colours, changed.data(),
+                                   reinterpret_cast<uint8_t*>(out.Pixels.data()), out.Pitch);
+    EXPECT_EQ(rows.First, 0);
+    EXPECT_EQ(rows.End, 720);
+    // Picture row r covers output rows 3.6 r to 3.6 (r + 1); those touching it are written.
+    for (int y = 0; y < 720; ++y) {
+        bool shows = false;
+        for (int row : {0, 57, 58, 199}) shows |= y * 10 < (row + 1) * 36 && (y + 1) * 10 > row * 36;
+        for (int x = 0; x < 960; x += 7)
+            ASSERT_EQ(out.At(x, y), shows ? whole.At(x, y) : 0xDEADBEEFu) << x << ", " << y;
+    }
+    std::vector<uint8_t> none(VgaHeight, 0);
+    rows = ScalePicture(&scaler, f.Picture.data(), f.Colours, none.data(),
+                        reinterpret_cast<uint8_t*>(out.Pixels.data()), out.Pitch);
+    EXPECT_LE(rows.End, rows.First);
 }
 
 }  // namespace

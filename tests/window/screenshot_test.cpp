@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "host/nearest_scaler.h"
+#include "pc/vga.h"
+#include "tests/intro/show_trace.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/run_program.h"
 #include "tests/window/x_session.h"
@@ -58,6 +60,21 @@ std::vector<uint32_t> Scaled(const RgbPicture& picture, int width, int height) {
     std::vector<uint32_t> pixels;
     for (size_t i = 0; i < out.size(); i += 3) pixels.push_back(uint32_t(out[i]) << 16 | out[i + 1] << 8 | out[i + 2]);
     return pixels;
+}
+
+// Display frames that the frame thread reached only once the next retrace had begun:
+// caught up in a row, never shown.
+int FramesNeverShown(const std::vector<std::string>& trace) {
+    int late = 0;
+    for (const std::string& line : trace) {
+        std::istringstream fields(line);
+        std::string event;
+        int64_t frame = 0;
+        double seconds = 0;
+        fields >> event >> frame >> seconds;
+        if (event == "display") late += seconds >= static_cast<double>(VgaRetraceStart(frame + 1)) / 1e9;
+    }
+    return late;
 }
 
 class ScreenshotTest : public testing::Test {
@@ -156,6 +173,31 @@ TEST_F(ScreenshotTest, F12SavesTheTextPageAsTheHeadlessCaptureShowsIt) {
     ASSERT_EQ(shot.Width, 1600);
     ASSERT_EQ(shot.Height, 1200);
     EXPECT_TRUE(shot.Pixels == Scaled(page, 1600, 1200)) << "the page at 4:3, each dot under its own place";
+}
+
+TEST_F(ScreenshotTest, ABurstOfTenPressesKeepsTheShowsFramesShown) {
+    // Each shot takes about three frames to scale and encode: off the frame thread,
+    // ten in a row cost the show no more frames than a stretch without them.
+    auto framesNeverShown = [&](int presses) {
+        fs::path trace = fs::temp_directory_path() / ("retrace-burst-" + std::to_string(getpid()) + ".txt");
+        ProgramSettings settings = Settings();
+        settings["RETRACE_TRACE"] = trace.string();
+        RunningProgram intro(INTRO_PATH, {}, settings);
+        Window window = 0;
+        EXPECT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(Display.Connection(), "Retrace")) != 0; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::string keys;
+        for (int i = 0; i < presses; ++i) keys += "F12 ";
+        if (presses > 0) EXPECT_TRUE(TypeKeys(Display, window, keys));
+        EXPECT_TRUE(WaitUntil(20, [&] { return FilesIn(Dir) == static_cast<size_t>(presses); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(presses > 0 ? 100 : 1000));
+        if (window) RequestClose(Display.Connection(), window);
+        EXPECT_EQ(intro.Finish(10).ExitCode, 0);
+        return FramesNeverShown(TakeTraceFile(trace.string()));
+    };
+    int normal = framesNeverShown(0);
+    int burst = framesNeverShown(10);
+    EXPECT_LE(burst, normal + 2) << normal << " frames never shown without screenshots";
 }
 
 }  // namespace
