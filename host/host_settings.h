@@ -16,6 +16,8 @@ struct HostSettings {
     std::string CaptureDirectory = "capture";  // RETRACE_CAPTURE_DIR
     std::vector<ScriptedKey> Keys;     // RETRACE_KEYS=esc@100-102,... (headless)
     std::string TracePath;             // RETRACE_TRACE=file|- (none when empty)
+    HostAudioKind Audio = HostAudioKind::Auto;  // RETRACE_AUDIO=auto|pulse|sdl (window)
+    uint32_t AudioLatencyMs = 20;               // RETRACE_AUDIO_LATENCY=5..500 (window)
     RecordingSettings Video;           // RETRACE_VIDEO... (headless)
 };
 

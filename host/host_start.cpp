@@ -68,9 +68,9 @@ void HostStart(int, char**) {
         if (settings.Capture.All || !settings.Capture.Ranges.empty()) MakeDirectory(settings.CaptureDirectory);
         HeadlessStart(settings.Capture, settings.CaptureDirectory, settings.Keys);
         if (!settings.Video.Path.empty()) RecordingStart();
-    } else if (!WindowStart(settings.WindowScale, &error)) {
-        Refuse(error);
     } else {
+        WindowAudioChoose(settings.Audio, settings.AudioLatencyMs);
+        if (!WindowStart(settings.WindowScale, &error)) Refuse(error);
         ScreenshotFolder(settings.ScreenshotDirectory);
     }
     StopIfRequested();  // a signal during start-up
@@ -78,6 +78,9 @@ void HostStart(int, char**) {
 
 void HostStartWithoutDisplay() {
     HostSettings settings = StartPc(false);
-    if (!settings.Headless) WindowAudioInstall();
+    if (!settings.Headless) {
+        WindowAudioChoose(settings.Audio, settings.AudioLatencyMs);
+        WindowAudioInstall();
+    }
     StopIfRequested();  // a signal during start-up
 }

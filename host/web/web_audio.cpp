@@ -52,7 +52,7 @@ uint64_t Heard() {
     return heard > 0 ? static_cast<uint64_t>(heard) : 0;
 }
 
-constexpr HostAudioDevice PageDevice{Open, Close, Shutdown, Heard};
+constexpr HostAudioDevice PageDevice{"Web Audio", Open, Close, Shutdown, Heard};
 
 }  // namespace
 
