@@ -17,8 +17,10 @@ constexpr uint32_t SinkFrames = 256;
 // Virtual time: the sink runs every millisecond; readings catch up exactly anyway.
 constexpr Nanoseconds VirtualSinkPeriod = 1000000;
 constexpr uint32_t PullFrames = 1024;
-// How long start-up waits for a host device to take sound before the show goes on.
-constexpr Nanoseconds StartWaitLimit = 500000000;
+// How long start-up waits for a host device to take sound before the show goes on:
+// an idle PulseAudio null sink has rendered up to 2 s ahead, and plays a new stream
+// only after that.
+constexpr Nanoseconds StartWaitLimit = 2500000000;
 
 enum class Mode { Closed, HostDevice, Sink };
 
@@ -31,6 +33,9 @@ uint32_t LatencyMs = 20;  // what a host device is asked to hold
 std::atomic<uint64_t> Taken{0};
 AudioQueue Queue;        // what a device without a clock holds, from its pulls
 uint64_t LastHeard = 0;  // the model's position never goes back when a burst corrects it
+// A stream opened on a host device whose start the next frame waits for. The open
+// itself comes with interrupts off, when no transfer can feed the device.
+std::atomic<bool> StartPending{false};
 Nanoseconds OpenTime = 0;
 Nanoseconds LastPull = 0;
 int SinkTick = -1;
@@ -75,9 +80,10 @@ void HostPulled(int16_t* frames, uint32_t n) {
     LastPull = now;
 }
 
-// Start-up: a path slow to start holds the program's frames back, so that no flash
-// comes long before its sound; one that never starts does not hold the show.
-void WaitUntilTakingSound() {
+}  // namespace
+
+void AudioOutputAwaitStart() {
+    if (!StartPending.exchange(false) || Current != Mode::HostDevice) return;
     const Nanoseconds until = ClockNow() + StartWaitLimit;
     while (AudioOutputHeardFrames() == 0) {
         if (ClockNow() >= until) {
@@ -86,12 +92,10 @@ void WaitUntilTakingSound() {
             Trace("audio late %.6f", static_cast<double>(ClockNow()) / 1e9);
             return;
         }
-        ClockWaitUntil(ClockNow() + 1000000);
+        ClockWaitUntil(ClockNow() + 2000000);
     }
     Trace("audio playing %.6f", static_cast<double>(ClockNow()) / 1e9);
 }
-
-}  // namespace
 
 void AudioOutputOpen(uint32_t rate, AudioSource source) {
     AudioOutputClose();
@@ -114,7 +118,7 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
         Trace("audio open %u Hz, %u frames a pull, %s %.6f", Rate, Chunk, HostDevice->Name,
               static_cast<double>(OpenTime) / 1e9);
         // A host with one thread (the browser) plays only between the program's turns.
-        if (!ClockRunsOnMainThread()) WaitUntilTakingSound();
+        StartPending = !ClockRunsOnMainThread();
         return;
     }
     // The sink's frame 0 is now: looking for a host device may have taken a while.
@@ -128,6 +132,7 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
 }
 
 void AudioOutputClose() {
+    StartPending = false;
     if (Current == Mode::HostDevice) {
         HostDevice->Close();
     } else if (Current == Mode::Sink) {

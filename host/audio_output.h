@@ -38,8 +38,6 @@ bool AudioOutputOnHostDevice();
 // A host's audio device (the window host has one). Open starts it pulling from
 // `pull` on a thread of its own at `rate`, asked to hold about `frames`, and tells
 // how many it takes at once at most; false when the host has no audio to play on.
-// Once open, the program waits until the device's heard position moves (at most
-// 500 ms, then one line on stderr), so that a path slow to start holds the show back.
 struct HostAudioDevice {
     const char* Name;  // for the trace's "audio open" line
     bool (*Open)(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrames);
@@ -51,6 +49,11 @@ struct HostAudioDevice {
     uint64_t (*HeardFrames)();
 };
 
+// Host side, before a frame is shown: after a stream opened on a host device, waits
+// until its heard position moves (at most 2.5 s, then one line on stderr), so that
+// a path slow to start holds the show back rather than its first flash coming
+// alone. Nothing when no stream is starting.
+void AudioOutputAwaitStart();
 // Host side: what a host device is asked to hold, in milliseconds (20 unless set).
 void AudioOutputSetLatency(uint32_t milliseconds);
 // Host side: the device to play on in real time (nullptr: always the sink).

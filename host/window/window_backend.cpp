@@ -10,18 +10,19 @@
 #include <deque>
 #include <vector>
 
-#include "pc/dos_exit.h"
-#include "pc/keyboard.h"
+#include "host/audio_output.h"
 #include "host/monitor_picture.h"
 #include "host/shown_value.h"
-#include "pc/trace.h"
-#include "pc/vga.h"
 #include "host/window/display_loss.h"
 #include "host/window/key_map.h"
 #include "host/window/picture_layout.h"
 #include "host/window/picture_scaler.h"
 #include "host/window/screenshot.h"
 #include "host/window/window_audio.h"
+#include "pc/dos_exit.h"
+#include "pc/keyboard.h"
+#include "pc/trace.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ void OnRetrace(int64_t frame) {
 // A monitor shows a frame from its first line: a palette loaded just after the
 // retrace is in the frame that follows it, about a millisecond later.
 void OnScanOut(int64_t frame) {
+    AudioOutputAwaitStart();
     if (Overtaken(frame, VgaScanOutsBegunBy)) return;
     if (Present(frame))
         Trace("presented %lld %.6f", static_cast<long long>(frame), static_cast<double>(ClockNow()) / 1e9);
