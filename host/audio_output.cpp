@@ -84,8 +84,11 @@ void HostPulled(int16_t* frames, uint32_t n) {
 
 void AudioOutputAwaitStart() {
     if (!StartPending.exchange(false) || Current != Mode::HostDevice) return;
+    // What the path took before this frame is the silence it started with: the
+    // sound the program has asked for comes after it.
+    const uint64_t before = Taken.load();
     const Nanoseconds until = ClockNow() + StartWaitLimit;
-    while (AudioOutputHeardFrames() == 0) {
+    while (AudioOutputHeardFrames() < (before > 0 ? before : 1)) {
         if (ClockNow() >= until) {
             std::fprintf(stderr, "retrace: the host's audio took no sound within %lld ms; the show goes on\n",
                          static_cast<long long>(StartWaitLimit / 1000000));

@@ -50,9 +50,10 @@ struct HostAudioDevice {
 };
 
 // Host side, before a frame is shown: after a stream opened on a host device, waits
-// until its heard position moves (at most 2.5 s, then one line on stderr), so that
-// a path slow to start holds the show back rather than its first flash coming
-// alone. Nothing when no stream is starting.
+// until the path has let out what it took up to now (the silence it was filled with
+// before the program's first sounds; at most 2.5 s, then one line on stderr), so
+// that a path slow to start holds the show back rather than its first flash coming
+// before its sound. Nothing when no stream is starting.
 void AudioOutputAwaitStart();
 // Host side: what a host device is asked to hold, in milliseconds (20 unless set).
 void AudioOutputSetLatency(uint32_t milliseconds);

@@ -165,13 +165,15 @@ bool Open(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrame
         pa_threaded_mainloop_unlock(Loop);
         return false;
     }
-    // The queue asked to hold `frames`; the server picks the rest, its sink's latency
-    // from that (half of it: asking the whole path to be that short would have the
-    // sink wake every half millisecond). Its clock, not a tiny buffer, keeps picture
-    // and sound together.
+    // Asked for `frames` at a time, from a queue of three times that: the server
+    // gives its sink the third left over (the queue less two requests), so both wake
+    // once a period; a shorter sink latency would have it wake every half
+    // millisecond. The server's clock, not a tiny buffer, keeps picture and sound
+    // together.
     pa_buffer_attr attr;
     std::memset(&attr, 0xff, sizeof attr);
-    attr.tlength = frames * FrameBytes;
+    attr.minreq = frames * FrameBytes;
+    attr.tlength = 3 * attr.minreq;
     pa_stream_set_state_callback(Stream, StreamChanged, nullptr);
     pa_stream_set_write_callback(Stream, Requested, nullptr);
     pa_stream_set_latency_update_callback(Stream, TimingChanged, nullptr);

@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "host/audio_output.h"
+#include "pc/dos_exit.h"
+#include "pc/keyboard.h"
 #include "host/monitor_picture.h"
 #include "host/shown_value.h"
+#include "pc/trace.h"
+#include "pc/vga.h"
 #include "host/window/display_loss.h"
 #include "host/window/key_map.h"
 #include "host/window/picture_layout.h"
 #include "host/window/picture_scaler.h"
 #include "host/window/screenshot.h"
 #include "host/window/window_audio.h"
-#include "pc/dos_exit.h"
-#include "pc/keyboard.h"
-#include "pc/trace.h"
-#include "pc/vga.h"
 
 namespace {
 
