@@ -165,21 +165,20 @@ bool Open(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrame
         pa_threaded_mainloop_unlock(Loop);
         return false;
     }
-    // Asked for `frames` at a time, from a queue of three times that: the server
-    // gives its sink the third left over (the queue less two requests), so both wake
-    // once a period; a shorter sink latency would have it wake every half
-    // millisecond. The server's clock, not a tiny buffer, keeps picture and sound
-    // together.
+    // The whole path (queue and sink) asked to hold `frames`: the server asks for a
+    // quarter of it at a time, shorter than what a DMA card's program mixes ahead of
+    // the card (8 ms for the kit's). Its clock, not a tiny buffer, keeps picture and
+    // sound together.
     pa_buffer_attr attr;
     std::memset(&attr, 0xff, sizeof attr);
-    attr.minreq = frames * FrameBytes;
-    attr.tlength = 3 * attr.minreq;
+    attr.tlength = frames * FrameBytes;
     pa_stream_set_state_callback(Stream, StreamChanged, nullptr);
     pa_stream_set_write_callback(Stream, Requested, nullptr);
     pa_stream_set_latency_update_callback(Stream, TimingChanged, nullptr);
     pa_stream_set_started_callback(Stream, TimingChanged, nullptr);
     pa_stream_set_underflow_callback(Stream, TimingChanged, nullptr);
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                                      PA_STREAM_ADJUST_LATENCY);
     bool connected = pa_stream_connect_playback(Stream, nullptr, &attr, flags, nullptr, nullptr) == 0;
     pa_threaded_mainloop_unlock(Loop);
     bool ready =

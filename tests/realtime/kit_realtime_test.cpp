@@ -127,9 +127,9 @@ TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
         const char* Name;
         HostAudioKind Kind;
         const char* SdlDriver;
-        uint32_t LatencyMs;  // the disk driver's chunks of 5 ms take whole milliseconds of sleep
+        uint32_t LatencyMs;
         bool Available;
-    } paths[] = {{"disk", HostAudioKind::Sdl, "disk", 5, true},
+    } paths[] = {{"disk", HostAudioKind::Sdl, "disk", 20, true},
                  {"SDL pulseaudio", HostAudioKind::Sdl, "pulseaudio", 20, pulse.Running()},
                  {"PulseAudio", HostAudioKind::PulseAudio, "dummy", 20, pulse.Running()}};
     for (const auto& path : paths) {
