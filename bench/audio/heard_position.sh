@@ -24,7 +24,8 @@ for latency in "" 50 200; do
       RETRACE_WAV="$out/$name.wav" "$av/measure.sh" --seconds "$seconds" --out "$out/$name" -- \
       "build/release/intro/$1" > "$out/$name.av" 2>&1 || true
     echo "== $1, ${2}, server latency ${latency:-as the window asks}"
-    grep -E "^offset|Buffer Latency" "$out/$name.av" | head -3
+    grep -m1 "Buffer Latency" "$out/$name.av" || true
+    grep "^offset" "$out/$name.av" || true
     bench/audio/heard_position.py --av "$out/$name" --trace "$out/$name.txt" --wav "$out/$name.wav" \
       --av-dir "$av" | grep error
     rm -f "$out/$name.wav" "$out/$name/rec.raw"
