@@ -76,7 +76,15 @@ FirstHit FindFirstHit(const std::vector<std::string>& trace, long wavFrame, uint
     return hit;
 }
 
-class FirstSoundTest : public testing::TestWithParam<std::pair<const char*, const char*>> {};
+struct ProgramAndCard {
+    const char* Name;
+    const char* Program;
+    const char* Cards;
+};
+
+void PrintTo(const ProgramAndCard& run, std::ostream* out) { *out << run.Name; }
+
+class FirstSoundTest : public testing::TestWithParam<ProgramAndCard> {};
 
 // A null sink idle since its server started has rendered silence ahead, and plays a
 // new stream only after it: start-up waits for the sound, so the first flash does
@@ -91,13 +99,13 @@ TEST_P(FirstSoundTest, TheFirstHitIsHeardWithItsFlash) {
     ASSERT_TRUE(display.Start(&error)) << error;
     const std::string base =
         std::filesystem::temp_directory_path() / ("retrace-first-sound-" + std::to_string(getpid()));
-    RunningProgram intro(GetParam().first, {},
+    RunningProgram intro(GetParam().Program, {},
                          {{"DISPLAY", display.Name()},
                           {"RETRACE_BACKEND", "window"},
                           {"SDL_VIDEODRIVER", "x11"},
                           {"SDL_AUDIODRIVER", "dummy"},
                           {"PULSE_SERVER", "unix:" + pulse.Socket},
-                          {"RETRACE_CARDS", GetParam().second},
+                          {"RETRACE_CARDS", GetParam().Cards},
                           {"RETRACE_TRACE", base + ".txt"},
                           {"RETRACE_WAV", base + ".wav"}});
     Window window = 0;
@@ -122,7 +130,9 @@ TEST_P(FirstSoundTest, TheFirstHitIsHeardWithItsFlash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, FirstSoundTest,
-                         testing::Values(std::make_pair(INTRO_PATH, "gus"), std::make_pair(INTRO_PATH, "sb"),
-                                         std::make_pair(INTRO_GUS_PATH, "gus")));
+                         testing::Values(ProgramAndCard{"IntroUltraSound", INTRO_PATH, "gus"},
+                                         ProgramAndCard{"IntroSoundBlaster", INTRO_PATH, "sb"},
+                                         ProgramAndCard{"IntroGus", INTRO_GUS_PATH, "gus"}),
+                         [](const testing::TestParamInfo<ProgramAndCard>& info) { return info.param.Name; });
 
 }  // namespace
