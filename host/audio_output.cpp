@@ -2,29 +2,40 @@
 #include "host/audio_output.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
+#include "host/audio_queue.h"
+#include "host/wav_writer.h"
 #include "pc/clock.h"
 #include "pc/trace.h"
-#include "host/wav_writer.h"
 
 namespace {
 
-// 256 frames: 5.8 ms at 44.1 kHz, small enough to keep sound and picture together.
-constexpr uint32_t HostBufferFrames = 256;
+// The silent sink in real time: 256 frames, 5.8 ms at 44.1 kHz, so that positions
+// step finely where no clock of a device tells them.
+constexpr uint32_t SinkFrames = 256;
 // Virtual time: the sink runs every millisecond; readings catch up exactly anyway.
 constexpr Nanoseconds VirtualSinkPeriod = 1000000;
 constexpr uint32_t PullFrames = 1024;
+// How long start-up waits for a host device to take sound before the show goes on:
+// an idle PulseAudio null sink has rendered up to 2 s ahead, and plays a new stream
+// only after that.
+constexpr Nanoseconds StartWaitLimit = 2500000000;
 
 enum class Mode { Closed, HostDevice, Sink };
 
-std::mutex Lock;  // Taken, LastPull, Filling, Held and the mode against the pulling thread
+std::mutex Lock;  // Taken, LastPull, Queue and the mode against the pulling thread
 Mode Current = Mode::Closed;
 AudioSource Source = nullptr;
 uint32_t Rate = 0;
-uint32_t Chunk = HostBufferFrames;
+uint32_t Chunk = SinkFrames;
+uint32_t LatencyMs = 20;  // what a host device is asked to hold
 std::atomic<uint64_t> Taken{0};
-bool Filling = true;  // the host's path has not yet asked for a chunk at its steady pace
-uint64_t Held = 0;    // frames the host's path holds right after a pull
+AudioQueue Queue;        // what a device without a clock holds, from its pulls
+uint64_t LastHeard = 0;  // the model's position never goes back when a burst corrects it
+// A stream opened on a host device whose start the next frame waits for. The open
+// itself comes with interrupts off, when no transfer can feed the device.
+std::atomic<bool> StartPending{false};
 Nanoseconds OpenTime = 0;
 Nanoseconds LastPull = 0;
 int SinkTick = -1;
@@ -58,42 +69,59 @@ void TakeDue(Nanoseconds when) {
 
 void SinkTicked(Nanoseconds when) { TakeDue(when); }
 
-// What the host's audio path holds is measured, not assumed: at the start it takes
-// pull after pull until its buffers are full (the device's and the audio system's
-// own), then one whenever a chunk has played. The frames taken in that first burst
-// are what it holds right after each pull.
 void HostPulled(int16_t* frames, uint32_t n) {
     Source(frames, n);
     WavAppend(frames, n, Rate);
     Nanoseconds now = ClockNow();
     std::lock_guard<std::mutex> guard(Lock);
-    Trace("audio taken %llu %u %.6f", static_cast<unsigned long long>(Taken.load()), n,
-          static_cast<double>(now) / 1e9);
-    // A pull half a chunk's time after the one before is a steady one: the path is full.
-    if (Filling && Taken > 0 && (now - LastPull) * 2 * Rate > static_cast<Nanoseconds>(Chunk) * 1000000000LL)
-        Filling = false;
+    Trace("audio taken %llu %u %.6f", static_cast<unsigned long long>(Taken.load()), n, static_cast<double>(now) / 1e9);
     Taken += n;
-    if (Filling) Held = Taken.load();
+    AudioQueuePulled(&Queue, n, now);
     LastPull = now;
 }
 
 }  // namespace
+
+void AudioOutputAwaitStart() {
+    if (!StartPending.exchange(false) || Current != Mode::HostDevice) return;
+    // What the path took before this frame is the silence it started with: the
+    // sound the program has asked for comes after it.
+    const uint64_t before = Taken.load();
+    const Nanoseconds until = ClockNow() + StartWaitLimit;
+    while (AudioOutputHeardFrames() < (before > 0 ? before : 1)) {
+        if (ClockNow() >= until) {
+            std::fprintf(stderr, "retrace: the host's audio took no sound within %lld ms; the show goes on\n",
+                         static_cast<long long>(StartWaitLimit / 1000000));
+            Trace("audio late %.6f", static_cast<double>(ClockNow()) / 1e9);
+            return;
+        }
+        ClockWaitUntil(ClockNow() + 2000000);
+    }
+    Trace("audio playing %.6f", static_cast<double>(ClockNow()) / 1e9);
+}
 
 void AudioOutputOpen(uint32_t rate, AudioSource source) {
     AudioOutputClose();
     WavAppendSilence(ClockNow() - SilentSince, rate);
     Source = source;
     Rate = rate;
-    Chunk = HostBufferFrames;
+    Chunk = SinkFrames;
     Taken = 0;
-    Filling = true;
-    Held = 0;
     OpenTime = ClockNow();
     LastPull = OpenTime;
-    if (!ClockIsVirtual() && HostDeviceAllowed && HostDevice &&
-        HostDevice->Open(rate, HostBufferFrames, HostPulled, &Chunk)) {
-        Current = Mode::HostDevice;
-        Trace("audio open %u Hz, %u frames a pull", Rate, Chunk);
+    const uint32_t asked = static_cast<uint32_t>(uint64_t{rate} * LatencyMs / 1000);
+    AudioQueueStart(&Queue, rate, asked, OpenTime);
+    LastHeard = 0;
+    if (!ClockIsVirtual() && HostDeviceAllowed && HostDevice && HostDevice->Open(rate, asked, HostPulled, &Chunk)) {
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            Queue.Chunk = Chunk;
+            Current = Mode::HostDevice;
+        }
+        Trace("audio open %u Hz, %u frames a pull, %s %.6f", Rate, Chunk, HostDevice->Name,
+              static_cast<double>(OpenTime) / 1e9);
+        // A host with one thread (the browser) plays only between the program's turns.
+        StartPending = !ClockRunsOnMainThread();
         return;
     }
     // The sink's frame 0 is now: looking for a host device may have taken a while.
@@ -107,6 +135,7 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
 }
 
 void AudioOutputClose() {
+    StartPending = false;
     if (Current == Mode::HostDevice) {
         HostDevice->Close();
     } else if (Current == Mode::Sink) {
@@ -128,21 +157,27 @@ uint64_t AudioOutputHeardFrames() {
     std::lock_guard<std::mutex> guard(Lock);
     uint64_t taken = Taken.load();
     if (Current != Mode::HostDevice) return taken;
+    Nanoseconds now = ClockNow();
+    uint64_t heard = 0;
     if (HostDevice->HeardFrames) {
-        uint64_t heard = HostDevice->HeardFrames();
-        return heard < taken ? heard : taken;
+        heard = HostDevice->HeardFrames();
+        if (heard > taken) heard = taken;
+    } else {
+        uint64_t queued = AudioQueueHeldAt(Queue, now);
+        heard = taken > queued ? taken - queued : 0;
+        if (heard < LastHeard) heard = LastHeard;
+        LastHeard = heard;
     }
-    // Right after a pull the path holds Held frames; then it plays on until the next.
-    Nanoseconds since = ClockNow() - LastPull;
-    uint64_t into = since <= 0 ? 0 : static_cast<uint64_t>(since) * Rate / 1000000000u;
-    if (into > Chunk) into = Chunk;
-    uint64_t queued = Held > into ? Held - into : 0;
-    return taken > queued ? taken - queued : 0;
+    Trace("audio heard %llu %.6f", static_cast<unsigned long long>(heard), static_cast<double>(now) / 1e9);
+    return heard;
 }
 
 uint64_t AudioOutputHostHeldFrames() {
     std::lock_guard<std::mutex> guard(Lock);
-    return Current == Mode::HostDevice ? Held : 0;
+    if (Current != Mode::HostDevice) return 0;
+    if (!HostDevice->HeardFrames) return Queue.Filling ? Queue.Held : Queue.Capacity;
+    uint64_t taken = Taken.load(), heard = HostDevice->HeardFrames();
+    return taken > heard ? taken - heard : 0;
 }
 
 uint32_t AudioOutputRate() { return Rate; }
@@ -150,6 +185,8 @@ uint32_t AudioOutputRate() { return Rate; }
 uint32_t AudioOutputChunkFrames() { return Chunk; }
 
 bool AudioOutputOnHostDevice() { return Current == Mode::HostDevice; }
+
+void AudioOutputSetLatency(uint32_t milliseconds) { LatencyMs = milliseconds; }
 
 void AudioOutputSetHostDevice(const HostAudioDevice* device) {
     AudioOutputClose();

@@ -5,10 +5,9 @@
 #include "pc/clock.h"
 
 // The host's audio output: one stream of 16-bit stereo frames at the playing card's
-// rate, pulled from that card. Real time: the host's audio device with a small
-// buffer, or, when the host has none, a silent sink taking frames on the clock at
-// the same pace. Virtual time: a sink taking exactly the frames due as the clock
-// passes them, on the main thread. Every frame taken can go to the WAV file, and
+// rate, pulled from that card. Real time: the host's audio device asked to hold
+// about 20 ms, or, when the host has none, a silent sink taking frames on the clock. Virtual time: a sink taking
+// exactly the frames due as the clock passes them, on the main thread. Every frame taken can go to the WAV file, and
 // silence for the time no stream is open, so the file is as long as the run.
 
 // Starts pulling from `source` (replacing any stream before); frame 0 is the first
@@ -22,10 +21,12 @@ void AudioOutputCatchUp();
 
 // Frames taken from the source since the stream opened.
 uint64_t AudioOutputTakenFrames();
-// Frames heard by now: taken minus what the host's audio path still holds (measured
-// as it filled at the start: its device buffer and the audio system's own).
+// Frames heard by now: by the device's own playback clock where it has one; else
+// taken minus what the host's audio path still holds (AudioQueue: measured as it
+// filled at the start, let out at the stream's rate).
 uint64_t AudioOutputHeardFrames();
-// What the host's audio path holds right after a pull, as measured (0: a sink).
+// What the host's audio path holds: by the device's clock, now; else right after a
+// pull, as measured (0: a sink).
 uint64_t AudioOutputHostHeldFrames();
 // Frames a second of the open stream.
 uint32_t AudioOutputRate();
@@ -35,9 +36,10 @@ uint32_t AudioOutputChunkFrames();
 bool AudioOutputOnHostDevice();
 
 // A host's audio device (the window host has one). Open starts it pulling from
-// `pull` on a thread of its own at `rate`, asking for `frames` at a time, and tells
-// how many it takes at once; false when the host has no audio to play on.
+// `pull` on a thread of its own at `rate`, asked to hold about `frames`, and tells
+// how many it takes at once at most; false when the host has no audio to play on.
 struct HostAudioDevice {
+    const char* Name;  // for the trace's "audio open" line
     bool (*Open)(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrames);
     void (*Close)();
     void (*Shutdown)();  // lets go of the host's audio altogether
@@ -47,6 +49,14 @@ struct HostAudioDevice {
     uint64_t (*HeardFrames)();
 };
 
+// Host side, before a frame is shown: after a stream opened on a host device, waits
+// until the path has let out what it took up to now (the silence it was filled with
+// before the program's first sounds; at most 2.5 s, then one line on stderr), so
+// that a path slow to start holds the show back rather than its first flash coming
+// before its sound. Nothing when no stream is starting.
+void AudioOutputAwaitStart();
+// Host side: what a host device is asked to hold, in milliseconds (20 unless set).
+void AudioOutputSetLatency(uint32_t milliseconds);
 // Host side: the device to play on in real time (nullptr: always the sink).
 void AudioOutputSetHostDevice(const HostAudioDevice* device);
 // Host side: whether a host audio device may be used (never headless); connects the

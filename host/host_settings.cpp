@@ -49,6 +49,23 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
         }
         settings->DosMemoryKilobytes = static_cast<uint32_t>(number);
     }
+    if (const char* v = Setting("RETRACE_AUDIO")) {
+        std::string audio(v);
+        if (audio != "auto" && audio != "pulse" && audio != "sdl") {
+            *error = "RETRACE_AUDIO: expected auto, pulse or sdl, got " + ShownValue(audio);
+            return false;
+        }
+        settings->Audio = audio == "pulse" ? HostAudioKind::PulseAudio
+                          : audio == "sdl" ? HostAudioKind::Sdl
+                                           : HostAudioKind::Auto;
+    }
+    if (const char* v = Setting("RETRACE_AUDIO_LATENCY")) {
+        if (!ParseWhole(v, 5, 500, &number)) {
+            *error = "RETRACE_AUDIO_LATENCY: expected milliseconds from 5 to 500, got " + ShownValue(v);
+            return false;
+        }
+        settings->AudioLatencyMs = static_cast<uint32_t>(number);
+    }
     std::string reason;
     if (const char* v = Setting("RETRACE_CAPTURE")) {
         if (!ParseCaptureSelection(v, &settings->Capture, &reason)) {

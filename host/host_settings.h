@@ -17,6 +17,8 @@ struct HostSettings {
     std::vector<ScriptedKey> Keys;     // RETRACE_KEYS=esc@100-102,... (headless)
     int64_t End = -1;                  // RETRACE_END: the run ends there, exit 0 (headless)
     std::string TracePath;             // RETRACE_TRACE=file|- (none when empty)
+    HostAudioKind Audio = HostAudioKind::Auto;  // RETRACE_AUDIO=auto|pulse|sdl (window)
+    uint32_t AudioLatencyMs = 20;               // RETRACE_AUDIO_LATENCY=5..500 (window)
     RecordingSettings Video;           // RETRACE_VIDEO... (headless)
 };
 

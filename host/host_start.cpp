@@ -90,7 +90,9 @@ void HostStart(int, char**) {
         if (!settings.Video.Path.empty()) RecordingStart();
     } else {
         const WindowHost* window = LoadWindowHost(&error);
-        if (!window || !window->Start(settings.WindowScale, &error)) Refuse(error);
+        if (!window) Refuse(error);
+        window->AudioChoose(settings.Audio, settings.AudioLatencyMs);
+        if (!window->Start(settings.WindowScale, &error)) Refuse(error);
         window->ScreenshotStart(settings.ScreenshotDirectory);
     }
     StopIfRequested();  // a signal during start-up
@@ -101,6 +103,9 @@ void HostStartWithoutDisplay() {
     std::string error;
     const WindowHost* window = settings.Headless ? nullptr : LoadWindowHost(&error);
     // Without the window host's libraries the cards play into the silent sink.
-    if (window) window->AudioInstall();
+    if (window) {
+        window->AudioChoose(settings.Audio, settings.AudioLatencyMs);
+        window->AudioInstall();
+    }
     StopIfRequested();  // a signal during start-up
 }

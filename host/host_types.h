@@ -36,3 +36,7 @@ struct RecordingSettings {
     int64_t From = 0;                // RETRACE_VIDEO_FROM: first frame (a moment)
     int64_t To = -1;                 // RETRACE_VIDEO_TO: first frame left out; -1: to the end
 };
+
+// Which host audio plays in a window (RETRACE_AUDIO): PulseAudio's client library
+// where a server answers, else SDL's audio; or one of them by name.
+enum class HostAudioKind { Auto, PulseAudio, Sdl };

@@ -75,7 +75,7 @@ void Shutdown() {}
 
 uint64_t Heard() { return FramesDueBy(ClockNow()); }
 
-constexpr HostAudioDevice PageDevice{Open, Close, Shutdown, Heard};
+constexpr HostAudioDevice PageDevice{"Web Audio", Open, Close, Shutdown, Heard};
 
 }  // namespace
 

@@ -1,10 +1,14 @@
-// The host's audio device through SDL, pulling from the PC's audio output.
+// The host's audio device: PulseAudio's where chosen or found, else SDL's, pulling from the PC's audio output.
 #include "host/window/window_audio.h"
 
 #include <SDL.h>
+#include <cstdio>
 #include "host/audio_output.h"
+#include "host/window/pulse_audio.h"
 
 namespace {
+
+HostAudioKind Kind = HostAudioKind::Auto;
 
 AudioSource Pull = nullptr;
 SDL_AudioDeviceID Device = 0;
@@ -36,7 +40,9 @@ bool Open(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrame
     want.freq = static_cast<int>(rate);
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    want.samples = static_cast<Uint16>(frames);
+    // A buffer of a quarter of what the path is to hold, as PulseAudio asks: a pull
+    // stays shorter than what a DMA card's program mixes ahead of the card.
+    want.samples = static_cast<Uint16>(frames / 4 > 64 ? frames / 4 : 64);
     want.callback = Pulled;
     Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (Device == 0) return false;
@@ -55,8 +61,18 @@ void Shutdown() {
     Tried = Up = false;
 }
 
-constexpr HostAudioDevice SdlDevice{Open, Close, Shutdown, nullptr};
+constexpr HostAudioDevice SdlDevice{"SDL", Open, Close, Shutdown, nullptr};
 
 }  // namespace
 
-void WindowAudioInstall() { AudioOutputSetHostDevice(&SdlDevice); }
+void WindowAudioChoose(HostAudioKind kind, uint32_t latencyMs) {
+    Kind = kind;
+    AudioOutputSetLatency(latencyMs);
+}
+
+void WindowAudioInstall() {
+    const HostAudioDevice* device = Kind == HostAudioKind::Sdl ? nullptr : PulseAudioConnect();
+    if (!device && Kind == HostAudioKind::PulseAudio)
+        std::fprintf(stderr, "retrace: no PulseAudio server answers (RETRACE_AUDIO=pulse); playing silently\n");
+    AudioOutputSetHostDevice(device ? device : Kind == HostAudioKind::PulseAudio ? nullptr : &SdlDevice);
+}

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/audio_output.h"
 #include "pc/dos_exit.h"
 #include "pc/keyboard.h"
 #include "host/key_queue.h"
@@ -103,6 +104,7 @@ void OnRetrace(int64_t frame) {
 // A monitor shows a frame from its first line: a palette loaded just after the
 // retrace is in the frame that follows it, about a millisecond later.
 void OnScanOut(int64_t frame) {
+    AudioOutputAwaitStart();
     if (!MonitorScanOutIsNewest(frame)) return;
     MonitorPicture picture = MonitorPictureAt(frame);
     if (WindowPicturePresent(picture))

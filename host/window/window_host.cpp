@@ -6,6 +6,6 @@
 #include "host/window/window_backend.h"
 
 extern "C" const WindowHost* RetraceWindowHost() {
-    static constexpr WindowHost Host{WindowStart, ScreenshotStart, WindowAudioInstall};
+    static constexpr WindowHost Host{WindowStart, ScreenshotStart, WindowAudioChoose, WindowAudioInstall};
     return &Host;
 }

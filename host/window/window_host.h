@@ -1,6 +1,8 @@
 // The window host as the programs find it: a module loaded, with SDL, only by a run that uses it.
 #pragma once
+#include <cstdint>
 #include <string>
+#include "host/host_types.h"
 
 // What the composition root asks of the window host (see window_backend.h,
 // screenshot.h and window_audio.h). The host is a module of its own, so that a
@@ -8,6 +10,7 @@
 struct WindowHost {
     bool (*Start)(int scale, std::string* error);
     void (*ScreenshotStart)(const std::string& folder);
+    void (*AudioChoose)(HostAudioKind kind, uint32_t latencyMs);
     void (*AudioInstall)();
 };
 

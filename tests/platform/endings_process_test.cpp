@@ -248,6 +248,9 @@ TEST(RunEndings, AnyValueOfASettingGetsOneShortLineOfOurs) {
         {{{"RETRACE_CARDS", "gus,\x1b[2J"}}, true},
         {{{"RETRACE_DOS_MEMORY", huge}}, true},
         {{{"RETRACE_BACKEND", "head\nless"}}, true},
+        {{{"RETRACE_AUDIO", "pulse\x1b[2J"}}, true},
+        {{{"RETRACE_AUDIO_LATENCY", "4"}}, true},
+        {{{"RETRACE_AUDIO_LATENCY", "20ms"}}, true},
         {{{"RETRACE_WAV", "/no-such-folder/\x1b[31m" + huge}}, true},
         {{{"RETRACE_CAPTURE", "1"}, {"RETRACE_CAPTURE_DIR", "/proc/\x1b[1m"}}, false},
         // Displays that do not answer: the libraries under SDL have their say too.

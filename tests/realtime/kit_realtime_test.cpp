@@ -1,15 +1,9 @@
 // The kit's devices in real time: the timer handler on its thread, the card on the host's audio.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <cstdio>
+#include <unistd.h>
 #include "host/window/window_audio.h"
 #include "tests/soundkit/kit_fixture.h"
-
-extern char** environ;
+#include "tests/support/pulse_server.h"
 
 namespace {
 
@@ -84,6 +78,7 @@ TEST_F(RealTimeKit, PositionsFollowWhatIsHeard) {
 TEST_F(RealTimeKit, ASoundStartedAgainIsHeardFromItsStart) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    WindowAudioChoose(HostAudioKind::Sdl, 20);
     WindowAudioInstall();
     for (uint16_t n : {Gus, Sb}) {
         PowerUp("gus,pas,wss,sb", false);
@@ -120,100 +115,75 @@ TEST_F(RealTimeKit, ASoundStartedAgainIsHeardFromItsStart) {
     unsetenv("SDL_DISKAUDIOFILE");
 }
 
-// A private PulseAudio server with a null sink, for as long as the object lives.
-class NullSinkServer {
-public:
-    NullSinkServer() {
-        std::string dir = ::testing::TempDir() + "retrace-pulse-" + std::to_string(getpid());
-        Socket = dir + "/native";
-        std::string home = "HOME=" + dir, runtime = "XDG_RUNTIME_DIR=" + dir;
-        mkdir(dir.c_str(), 0700);
-        std::string sink = "module-null-sink sink_name=retrace";
-        std::string native = "module-native-protocol-unix auth-anonymous=1 socket=" + Socket;
-        const char* argv[] = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=false",
-                              "-L", sink.c_str(), "-L", native.c_str(), nullptr};
-        std::vector<char*> env;
-        for (char** e = environ; *e; ++e) env.push_back(*e);
-        env.push_back(home.data());
-        env.push_back(runtime.data());
-        env.push_back(nullptr);
-        // Its own process, ended with the test's even when the test dies first, and
-        // quiet: it must not hold the test's output open.
-        Pid = fork();
-        if (Pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            execvpe("pulseaudio", const_cast<char**>(argv), env.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 100 && Pid > 0 && access(Socket.c_str(), F_OK) != 0; ++i) usleep(20000);
-    }
-    ~NullSinkServer() {
-        if (Pid > 0) {
-            kill(Pid, SIGTERM);
-            waitpid(Pid, nullptr, 0);
-        }
-    }
-    bool Running() const { return Pid > 0 && access(Socket.c_str(), F_OK) == 0; }
-    std::string Socket;
-
-private:
-    pid_t Pid = -1;
-};
-
-// The host's audio path, as SDL drives it: what it holds is measured as it fills, and
-// the position is what the path has let out, whatever pace the device keeps. SDL's
-// disk driver sleeps whole milliseconds per chunk, so it takes sound faster than it
-// plays; positions then run ahead of the clock with it.
+// The host's audio paths: SDL's, whose hold is measured as it fills, and PulseAudio's
+// own, heard by the server's clock; the position is what the path has let out,
+// whatever pace the device keeps. SDL's disk driver sleeps whole milliseconds per
+// chunk, so it takes sound faster than it plays; positions then run ahead of the
+// clock with it.
 TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
-    WindowAudioInstall();
     NullSinkServer pulse;
     const std::string disk = ::testing::TempDir() + "retrace-disk-audio-" + std::to_string(getpid()) + ".raw";
     const struct {
-        const char* Driver;
+        const char* Name;
+        HostAudioKind Kind;
+        const char* SdlDriver;
+        uint32_t LatencyMs;
         bool Available;
-    } drivers[] = {{"disk", true}, {"pulseaudio", pulse.Running()}};
-    for (const auto& driver : drivers) {
-        SCOPED_TRACE(driver.Driver);
-        if (!driver.Available) {
-            RecordProperty(std::string(driver.Driver) + "Skipped", "no server");
+    } paths[] = {{"disk", HostAudioKind::Sdl, "disk", 20, true},
+                 {"SDL pulseaudio", HostAudioKind::Sdl, "pulseaudio", 20, pulse.Running()},
+                 {"PulseAudio", HostAudioKind::PulseAudio, "dummy", 20, pulse.Running()}};
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.Name);
+        if (!path.Available) {
+            RecordProperty(std::string(path.Name) + " skipped", "no server");
             continue;
         }
-        setenv("SDL_AUDIODRIVER", driver.Driver, 1);
+        setenv("SDL_AUDIODRIVER", path.SdlDriver, 1);
         setenv("SDL_DISKAUDIOFILE", disk.c_str(), 1);
         setenv("PULSE_SERVER", ("unix:" + pulse.Socket).c_str(), 1);
         PowerUp("gus,pas,wss,sb", false);
+        WindowAudioChoose(path.Kind, path.LatencyMs);
+        WindowAudioInstall();
         SoundDevice* d = KitDevices[Sb];
         uint16_t position;
         uint64_t startFrame, startLatest;
-        const Nanoseconds start = StartPlaying(d, &startFrame, &startLatest);
+        StartPlaying(d, &startFrame, &startLatest);
         ASSERT_TRUE(AudioOutputOnHostDevice());
+        // As the window waits before its next frame, for a sink slow to start.
+        AudioOutputAwaitStart();
+        const Nanoseconds playing = ClockNow();
+        const uint64_t heardAtStart = AudioOutputHeardFrames();
         const uint32_t outputRate = AudioOutputRate();
+        const bool serverClock = path.Kind == HostAudioKind::PulseAudio;
         uint64_t heard = 0, taken = 0;
         for (int i = 1; i <= 15; ++i) {
-            ClockWaitUntil(start + i * 100000000LL);
+            ClockWaitUntil(playing + i * 100000000LL);
             // The audio thread may pull between two readings: the position lies
             // between what was heard just before and just after it.
             uint64_t before = AudioOutputHeardFrames();
             ASSERT_EQ(d->DeviceGetPosition(0, &position), 0);
             heard = AudioOutputHeardFrames();
             taken = AudioOutputTakenFrames();
+            EXPECT_LE(before, heard);
             EXPECT_LE(heard, taken);
-            EXPECT_LE(taken - heard, AudioOutputHostHeldFrames());
+            // By the server's clock the path holds at most its queue and the sink's
+            // own latency (as much again); else what the first burst measured.
+            EXPECT_LE(taken - heard, serverClock ? 2 * AudioOutputChunkFrames() : AudioOutputHostHeldFrames());
             if (before >= startFrame) {
                 EXPECT_GE(position, LoopBytes(before, startLatest, outputRate) - 11025 * 0.0015);
                 EXPECT_LE(position, LoopBytes(heard, startFrame, outputRate) + 11025 * 0.0015);
             }
         }
-        const double seconds = static_cast<double>(ClockNow() - start) / 1e9;
+        const double seconds = static_cast<double>(ClockNow() - playing) / 1e9;
         const double heldMs = 1000.0 * static_cast<double>(AudioOutputHostHeldFrames()) / outputRate;
-        const double aheadMs = 1000.0 * (static_cast<double>(heard - startFrame) / outputRate - seconds);
-        RecordProperty(std::string(driver.Driver) + "HeldMs", std::to_string(heldMs));
-        RecordProperty(std::string(driver.Driver) + "HeardAheadOfClockMs", std::to_string(aheadMs));
-        if (std::string(driver.Driver) == "disk") {
+        const double aheadMs = 1000.0 * (static_cast<double>(heard - heardAtStart) / outputRate - seconds);
+        RecordProperty(std::string(path.Name) + " held ms", std::to_string(heldMs));
+        RecordProperty(std::string(path.Name) + " heard ahead of clock ms", std::to_string(aheadMs));
+        if (std::string(path.Name) == "disk") {
             EXPECT_GT(aheadMs, 50.0) << "the disk driver drains fast";
+        }
+        if (serverClock) {
+            EXPECT_NEAR(aheadMs, 0.0, 60.0) << "the server plays on its clock, as ours runs";
         }
         TimerStopDevice();
         TimerUnhook();
