@@ -35,8 +35,10 @@ public:
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
+        // Read while the run writes: a temporary file may be renamed under the listing.
+        std::error_code ignored;
         for (const auto& entry : fs::recursive_directory_iterator(Path_))
-            if (!entry.is_directory()) names.push_back(fs::relative(entry.path(), Path_).string());
+            if (!entry.is_directory(ignored)) names.push_back(entry.path().lexically_relative(Path_).string());
         std::sort(names.begin(), names.end());
         return names;
     }
