@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -84,7 +85,13 @@ struct ProgramAndCard {
 
 void PrintTo(const ProgramAndCard& run, std::ostream* out) { *out << run.Name; }
 
-class FirstSoundTest : public testing::TestWithParam<ProgramAndCard> {};
+class FirstSoundTest : public testing::TestWithParam<ProgramAndCard> {
+protected:
+    // The window's title, which tells the two programs apart.
+    const char* Title() const {
+        return std::string(GetParam().Program).ends_with("intro_gus") ? "Retrace (UltraSound only)" : "Retrace";
+    }
+};
 
 // A null sink idle since its server started has rendered silence ahead, and plays a
 // new stream only after it: start-up waits for the sound, so the first flash does
@@ -109,7 +116,7 @@ TEST_P(FirstSoundTest, TheFirstHitIsHeardWithItsFlash) {
                           {"RETRACE_TRACE", base + ".txt"},
                           {"RETRACE_WAV", base + ".wav"}});
     Window window = 0;
-    ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(display.Connection(), "Retrace")) != 0; }));
+    ASSERT_TRUE(WaitUntil(10, [&] { return (window = FindWindow(display.Connection(), Title())) != 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     RequestClose(display.Connection(), window);
     ProgramRun run = intro.Finish(10);
