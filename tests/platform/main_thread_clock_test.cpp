@@ -79,13 +79,15 @@ TEST_F(MainThreadClock, WaitsRunThePeriodicWorkOnTheMainThreadInTimeOrder) {
 }
 
 TEST_F(MainThreadClock, WorkWithoutAWaitStillGetsItsTicks) {
+    Nanoseconds start = ClockNow();
     int a = ClockAddPeriodic(2 * Ms, TickA);
     Busy(30 * Ms);
     EXPECT_EQ(Count(0), 0);  // nothing runs behind the program's back
     ClockCharge(0);
-    // Slack: the clock was read a little after the 30 ms had passed.
+    // Every tick due by the charge, and none that was not: a loaded machine may read
+    // the clock well after the 30 ms.
     EXPECT_GE(Count(0), 15);
-    EXPECT_LE(Count(0), 17);
+    EXPECT_LE(Count(0), (ClockNow() - start) / (2 * Ms));
     EXPECT_TRUE(Sleeps.empty());
     ClockRemovePeriodic(a);
 }
