@@ -80,10 +80,16 @@ TEST_F(SetupWindowTest, ABurstOfFortyKeyEventsWithAltHeldLeavesNoKeyDown) {
     for (int i = 0; i < 19; ++i) burst.push_back("Down");
     burst.insert(burst.end(), {"keyup", "Alt_L"});
     ASSERT_TRUE(RunXdotool(Display, window, burst));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     // Esc answers the screen; still down as the show begins, it ends the show at once.
-    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
-    EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "Esc was not taken: a key is held";
+    // A slow build may still be taking the burst one key a frame, with its queue full,
+    // so Esc is pressed again until it is taken: with Alt held it never would be.
+    bool ended = false;
+    for (int tries = 0; tries < 10 && !ended; ++tries) {
+        ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+        ended = WaitUntil(1, [&] { return intro.Ended(); });
+    }
+    EXPECT_TRUE(ended) << "Esc was not taken: a key is held";
+    EXPECT_EQ(intro.Finish(10).ExitCode, 0);
 }
 
 // Measured against the machine's clock: in the plain build alone (the real-time label).
