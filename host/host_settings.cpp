@@ -88,8 +88,8 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
             return false;
         }
     }
-    if (!settings->Headless && (Setting("RETRACE_CAPTURE") || Setting("RETRACE_KEYS") || Setting("RETRACE_END"))) {
-        *error = "RETRACE_CAPTURE, RETRACE_KEYS and RETRACE_END need RETRACE_BACKEND=headless";
+    if (!settings->Headless && (Setting("RETRACE_CAPTURE") || Setting("RETRACE_END"))) {
+        *error = "RETRACE_CAPTURE and RETRACE_END need RETRACE_BACKEND=headless";
         return false;
     }
     return ReadRecordingSettings(settings->Headless, &settings->Video, error);

@@ -14,7 +14,7 @@ struct HostSettings {
     uint32_t DosMemoryKilobytes = 448; // RETRACE_DOS_MEMORY=64..512
     CaptureSelection Capture;          // RETRACE_CAPTURE=all|10,100-200 (headless)
     std::string CaptureDirectory = "capture";  // RETRACE_CAPTURE_DIR
-    std::vector<ScriptedKey> Keys;     // RETRACE_KEYS=esc@100-102,... (headless)
+    std::vector<ScriptedKey> Keys;     // RETRACE_KEYS=esc@100-102,...
     int64_t End = -1;                  // RETRACE_END: the run ends there, exit 0 (headless)
     std::string TracePath;             // RETRACE_TRACE=file|- (none when empty)
     HostAudioKind Audio = HostAudioKind::Auto;  // RETRACE_AUDIO=auto|pulse|sdl (window)

@@ -93,6 +93,7 @@ void HostStart(int, char**) {
         if (!window) Refuse(error);
         window->AudioChoose(settings.Audio, settings.AudioLatencyMs);
         if (!window->Start(settings.WindowScale, &error)) Refuse(error);
+        window->ScriptKeys(settings.Keys);
         window->ScreenshotStart(settings.ScreenshotDirectory);
     }
     StopIfRequested();  // a signal during start-up

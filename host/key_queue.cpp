@@ -1,4 +1,4 @@
-// The host's keyboard buffer: one event a frame, 16 deep, no release ever lost.
+// The host's keyboard buffer: one event a frame, 16 deep, no release ever lost, scripted keys first.
 #include "host/key_queue.h"
 
 #include <array>
@@ -13,6 +13,8 @@ constexpr size_t KeyBufferSize = 16;
 std::deque<uint8_t> Waiting;
 // Down once every waiting event has reached the port.
 std::array<bool, ScanRelease> Held{};
+std::vector<ScriptedKey> Script;
+size_t NextScripted = 0;
 
 }  // namespace
 
@@ -37,7 +39,18 @@ void KeyQueueReleaseAll() {
         if (Held[key]) KeyQueuePush(static_cast<uint8_t>(key | ScanRelease));
 }
 
-bool KeyQueueTake(uint8_t* scanCode) {
+void KeyQueueScript(const std::vector<ScriptedKey>& keys) {
+    Script = keys;
+    NextScripted = 0;
+}
+
+bool KeyQueueTake(int64_t frame, uint8_t* scanCode) {
+    if (NextScripted < Script.size() && Script[NextScripted].Frame <= frame) {
+        *scanCode = Script[NextScripted++].ScanCode;
+        // Held as a typed key is, so that losing the keyboard releases it.
+        Held[*scanCode & (ScanRelease - 1)] = !(*scanCode & ScanRelease);
+        return true;
+    }
     if (Waiting.empty()) return false;
     *scanCode = Waiting.front();
     Waiting.pop_front();
@@ -47,4 +60,6 @@ bool KeyQueueTake(uint8_t* scanCode) {
 void KeyQueueReset() {
     Waiting.clear();
     Held.fill(false);
+    Script.clear();
+    NextScripted = 0;
 }

@@ -75,7 +75,7 @@ void OnRetrace(int64_t frame) {
     TakeKeys();
     if (Overtaken(frame, VgaFramesBegunBy)) return;
     uint8_t scanCode = 0;
-    if (KeyQueueTake(&scanCode)) KeyboardEvent(scanCode);
+    if (KeyQueueTake(frame, &scanCode)) KeyboardEvent(scanCode);
     Present(frame);
 }
 

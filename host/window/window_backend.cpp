@@ -98,7 +98,7 @@ void OnRetrace(int64_t frame) {
     FramePriorityCheck();
     PumpEvents();
     uint8_t scanCode = 0;
-    if (MonitorFrameIsNewest(frame) && KeyQueueTake(&scanCode)) KeyboardEvent(scanCode);
+    if (MonitorFrameIsNewest(frame) && KeyQueueTake(frame, &scanCode)) KeyboardEvent(scanCode);
 }
 
 // A monitor shows a frame from its first line: a palette loaded just after the

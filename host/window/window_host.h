@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "host/host_types.h"
 
 // What the composition root asks of the window host (see window_backend.h,
@@ -9,6 +10,7 @@
 // headless run never loads SDL and the libraries under it.
 struct WindowHost {
     bool (*Start)(int scale, std::string* error);
+    void (*ScriptKeys)(const std::vector<ScriptedKey>& keys);
     void (*ScreenshotStart)(const std::string& folder);
     void (*AudioChoose)(HostAudioKind kind, uint32_t latencyMs);
     void (*AudioInstall)();

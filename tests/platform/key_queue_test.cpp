@@ -1,9 +1,10 @@
-// The host's keyboard buffer: bursts beyond its 16 never leave a key down.
+// The host's keyboard buffer: bursts beyond its 16 never leave a key down; scripted keys go first.
 #include "host/key_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <vector>
 #include "pc/keyboard.h"
 
@@ -20,7 +21,7 @@ std::vector<uint8_t> Drain(const std::vector<uint8_t>& pushed, bool focusLost, s
     if (focusLost) KeyQueueReleaseAll();
     std::vector<uint8_t> seen;
     down->fill(false);
-    for (uint8_t code; KeyQueueTake(&code);) {
+    for (uint8_t code; KeyQueueTake(0, &code);) {
         seen.push_back(code);
         (*down)[code & 0x7F] = !(code & Release);
     }
@@ -70,7 +71,7 @@ TEST(KeyQueue, ADroppedPressTakesItsReleaseWithIt) {
     EXPECT_EQ(seen.size(), 16u);        // neither Esc's press nor its lone release, nor Enter
     KeyQueuePush(ScanEnter | Release);  // Enter's press never got in
     uint8_t code = 0;
-    EXPECT_FALSE(KeyQueueTake(&code));
+    EXPECT_FALSE(KeyQueueTake(0, &code));
 }
 
 TEST(KeyQueue, AKeyTheHostKeptHasItsReleaseKeptToo) {
@@ -78,6 +79,24 @@ TEST(KeyQueue, AKeyTheHostKeptHasItsReleaseKeptToo) {
     std::array<bool, 128> down{};
     std::vector<uint8_t> seen = Drain({Alt, ScanEnter | Release, Alt | Release}, false, &down);
     EXPECT_EQ(seen, (std::vector<uint8_t>{Alt, Alt | Release}));
+}
+
+// The front end's answers in a window: each scripted key at its frame or after, one a
+// frame, ahead of keys typed meanwhile; losing the keyboard releases what it left down.
+TEST(KeyQueue, ScriptedKeysComeAtTheirFramesAheadOfTypedOnes) {
+    KeyQueueReset();
+    KeyQueueScript({{5, ScanDown}, {5, ScanDown}, {5, ScanEnter}, {9, ScanEsc | Release}});
+    KeyQueuePush(ScanUp);
+    std::vector<std::pair<int64_t, uint8_t>> seen;
+    for (int64_t frame = 0; frame < 12; ++frame) {
+        if (frame == 7) KeyQueueReleaseAll();
+        uint8_t code = 0;
+        if (KeyQueueTake(frame, &code)) seen.emplace_back(frame, code);
+    }
+    const std::vector<std::pair<int64_t, uint8_t>> expected = {
+        {0, ScanUp},           {5, ScanDown},          {6, ScanDown},           {7, ScanEnter},
+        {8, ScanUp | Release}, {9, ScanEsc | Release}, {10, ScanDown | Release}};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 // intro x in a window: the setup screen shows as a VGA's text page at 4:3, takes
-// real key presses, waits for them without using up a core, and hands over to the
-// show.
+// real key presses or the front end's scripted answers, waits for them without
+// using up a core, and hands over to the show.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/intro/show_trace.h"
 #include "tests/support/run_program.h"
 #include "tests/window/x_session.h"
 
@@ -68,6 +74,32 @@ TEST_F(SetupWindowTest, TheScreenTakesKeysAndHandsOverToTheShow) {
         << "the show did not start";
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
     EXPECT_EQ(intro.Finish(10).ExitCode, 0) << "after Esc";
+}
+
+// retrace --card answers the screen in a window as headless runs do: the choices of
+// the Settings example, then the show on that card.
+TEST_F(SetupWindowTest, TheFrontEndsCardChoiceReachesTheShow) {
+    const std::filesystem::path trace =
+        std::filesystem::temp_directory_path() / ("retrace-setup-" + std::to_string(getpid()) + ".txt");
+    ProgramSettings settings = Settings();
+    settings["RETRACE_TRACE"] = trace.string();
+    RunningProgram retrace(RETRACE_PATH, {"--card", "sb20", "--rate", "22050", "--bits", "8", "--channels", "1"},
+                           settings);
+    EXPECT_TRUE(WaitUntil(20, [&] {
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);)
+            if (line == "FrameCount 10") return true;
+        return false;
+    })) << "the show did not start";
+    Window window = FindWindow(Display.Connection(), "Retrace");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    EXPECT_EQ(retrace.Finish(10).ExitCode, 0) << "after Esc";
+    std::vector<std::string> lines = TakeTraceFile(trace.string());
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), "SoundSetup -> 1 device 3 type 3 port 544 irq 5 dma 1 rate 22050 mode 5"),
+        lines.end())
+        << "not the Sound Blaster 2.0 at 22050 Hz, 8-bit mono";
 }
 
 // Faster than the port takes them, more than the keyboard's buffer holds: the PC

@@ -127,6 +127,45 @@ TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
     EXPECT_EQ(probe.Finish(5).ExitCode, 0) << "after Esc";
 }
 
+// In full screen a pointer left still for a moment hides, as over a video, and shows
+// again when moved; in a window it never hides. (With no window manager in the
+// private server the window keeps its size: the host alone knows it is full screen.)
+TEST_F(WindowTest, InFullScreenAStillPointerHidesUntilItMoves) {
+    RunningProgram probe(PICTURE_PROBE, {}, Settings());
+    Window window = StartProbe(probe);
+    ASSERT_NE(window, 0u);
+    auto moveTo = [&](int x, int y) {
+        return RunXdotool(Display, window,
+                          {"mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y)});
+    };
+    auto visible = [&] { return PointerVisible(Display.Connection()); };
+    // Longer than full screen's moment of stillness.
+    auto waitStill = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2500)); };
+
+    ASSERT_TRUE(moveTo(100, 100));
+    waitStill();
+    EXPECT_TRUE(visible()) << "hidden in a window";
+
+    ASSERT_TRUE(TypeKeys(Display, window, "alt+Return"));
+    ASSERT_TRUE(moveTo(200, 200));
+    EXPECT_TRUE(WaitUntil(2, visible)) << "not shown when moved";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(visible()) << "hidden before a moment of stillness";
+    EXPECT_TRUE(WaitUntil(5, [&] { return !visible(); })) << "a still pointer in full screen stays shown";
+    ASSERT_TRUE(moveTo(300, 300));
+    EXPECT_TRUE(WaitUntil(2, visible)) << "moving did not show it again";
+    EXPECT_TRUE(WaitUntil(5, [&] { return !visible(); })) << "did not hide again when still";
+
+    // Leaving full screen shows it, and there it stays.
+    ASSERT_TRUE(TypeKeys(Display, window, "alt+Return"));
+    EXPECT_TRUE(WaitUntil(2, visible)) << "hidden after leaving full screen";
+    waitStill();
+    EXPECT_TRUE(visible()) << "hidden in a window after full screen";
+
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    EXPECT_EQ(probe.Finish(5).ExitCode, 0) << "after Esc";
+}
+
 // Measured against the machine's clock: in the plain build alone (the real-time label).
 class RealTimeWindowTest : public WindowTest {};
 

@@ -1,7 +1,8 @@
-// Xvfb on a free display, windows found by title, screenshots, resizes, close requests, keys.
+// Xvfb on a free display, windows found by title, screenshots, the pointer, resizes, close requests, keys.
 #include "tests/window/x_session.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -138,6 +139,16 @@ Screenshot TakeScreenshot(Display* display, Window window) {
                 static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
     XDestroyImage(image);
     return shot;
+}
+
+bool PointerVisible(Display* display) {
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image) return false;
+    bool visible = false;
+    // Each pixel is ARGB in the low 32 bits of a long.
+    for (size_t i = 0; i < size_t{image->width} * image->height; ++i) visible |= (image->pixels[i] >> 24 & 0xFF) != 0;
+    XFree(image);
+    return visible;
 }
 
 void WindowSize(Display* display, Window window, int* width, int* height) {

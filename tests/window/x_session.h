@@ -46,6 +46,9 @@ struct Screenshot {
 };
 Screenshot TakeScreenshot(Display* display, Window window);
 
+// Whether the pointer's cursor has any visible pixel (a hidden pointer is a blank one).
+bool PointerVisible(Display* display);
+
 void WindowSize(Display* display, Window window, int* width, int* height);
 void ResizeWindow(Display* display, Window window, int width, int height);
 // What a window manager sends when the close button is pressed.
