@@ -1,6 +1,8 @@
 // What the monitor shows at a moment, as the host backends draw and capture it.
 #include "host/monitor_picture.h"
 
+#include <cstring>
+
 #include "pc/code_page_437.h"
 #include "pc/vga.h"
 #include "pc/vga_font.h"
@@ -13,6 +15,22 @@ uint8_t TextPicture[TextWidth * TextHeight];
 
 constexpr int64_t CursorBlinkFrames = 16;
 constexpr int64_t CharacterBlinkFrames = 32;
+constexpr int TextCells = TextColumns * TextRows;
+
+// What the text picture is drawn from, with what does not show left out (the cursor
+// while hidden, the blink phase while no cell blinks): equal inputs, equal pictures.
+// Compared as bytes: no padding.
+struct TextInputs {
+    uint8_t Cells[TextCells * 2];
+    uint16_t CursorCell;
+    uint8_t CursorFirst, CursorLast;
+    bool CursorShown;
+    bool BlinkShown;
+};
+static_assert(sizeof(TextInputs) == TextCells * 2 + 6);
+TextInputs Drawn;
+bool DrawnValid = false;
+bool LastWasText = false;  // the call before returned the text picture
 
 bool LineGraphics(uint8_t character) { return character >= 0xC0 && character <= 0xDF; }
 
@@ -30,26 +48,50 @@ void DrawCell(int row, int column, uint8_t character, uint8_t attribute, bool bl
     }
 }
 
-void DrawTextPage(int64_t frame) {
-    const uint8_t* page = VgaTextPage();
+TextInputs TextInputsAt(int64_t frame) {
+    TextInputs in{};
+    std::memcpy(in.Cells, VgaTextPage(), sizeof in.Cells);
     VgaCursorState cursor = VgaCursor();
-    bool cursorShown = cursor.Enabled && frame % CursorBlinkFrames < CursorBlinkFrames / 2;
-    bool blinkShown = frame % CharacterBlinkFrames < CharacterBlinkFrames / 2;
+    if (cursor.Enabled && frame % CursorBlinkFrames < CursorBlinkFrames / 2 && cursor.Cell < TextCells &&
+        cursor.FirstLine <= cursor.LastLine && cursor.FirstLine < TextCellHeight) {
+        in.CursorShown = true;
+        in.CursorCell = cursor.Cell;
+        in.CursorFirst = cursor.FirstLine;
+        in.CursorLast = cursor.LastLine < TextCellHeight ? cursor.LastLine : TextCellHeight - 1;
+    }
+    in.BlinkShown = true;
+    for (int cell = 0; cell < TextCells; ++cell)
+        if (in.Cells[cell * 2 + 1] & 0x80) in.BlinkShown = frame % CharacterBlinkFrames < CharacterBlinkFrames / 2;
+    return in;
+}
+
+void DrawTextPage(const TextInputs& in) {
     for (int row = 0; row < TextRows; ++row)
         for (int column = 0; column < TextColumns; ++column) {
             int cell = row * TextColumns + column;
-            bool cursorHere = cursorShown && cell == cursor.Cell;
-            DrawCell(row, column, page[cell * 2], page[cell * 2 + 1], blinkShown, cursorHere ? cursor.FirstLine : 1,
-                     cursorHere ? cursor.LastLine : 0);
+            bool cursorHere = in.CursorShown && cell == in.CursorCell;
+            DrawCell(row, column, in.Cells[cell * 2], in.Cells[cell * 2 + 1], in.BlinkShown,
+                     cursorHere ? in.CursorFirst : 1, cursorHere ? in.CursorLast : 0);
         }
 }
 
 }  // namespace
 
 MonitorPicture MonitorPictureAt(int64_t frame) {
-    if (VgaMode() == GraphicsMode13h) return {VgaWidth, VgaHeight, VgaVideoMemory()};
-    DrawTextPage(frame);
-    return {TextWidth, TextHeight, TextPicture};
+    if (VgaMode() == GraphicsMode13h) {
+        LastWasText = false;
+        return {VgaWidth, VgaHeight, VgaVideoMemory(), true};
+    }
+    TextInputs in = TextInputsAt(frame);
+    bool same = DrawnValid && std::memcmp(&in, &Drawn, sizeof in) == 0;
+    if (!same) {
+        DrawTextPage(in);
+        Drawn = in;
+        DrawnValid = true;
+    }
+    bool changed = !same || !LastWasText;
+    LastWasText = true;
+    return {TextWidth, TextHeight, TextPicture, changed};
 }
 
 void MonitorPaletteRgb(uint8_t rgb[256 * 3]) {

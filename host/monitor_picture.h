@@ -8,6 +8,10 @@
 struct MonitorPicture {
     int Width, Height;
     const uint8_t* Pixels;
+    // False: the same pixels as the picture the call before returned (the text page
+    // is drawn again only when its cells, its cursor or a blink phase it shows
+    // changed). Mode 13h: always true, video memory is not watched.
+    bool Changed;
 };
 
 // The picture of frame n. Mode 13h: video memory as it lies, 320 x 200. Text mode:

@@ -19,8 +19,10 @@ std::vector<uint8_t> ShownPixels;
 VgaDacEntry ShownDac[256];
 std::vector<uint8_t> Rgba;  // at the size the monitor shows now
 
+// The text page's picture says when it is the one before: no need to compare it.
 bool SameAsShown(const MonitorPicture& picture, size_t pixels) {
-    return ShownPixels.size() == pixels && std::memcmp(ShownPixels.data(), picture.Pixels, pixels) == 0 &&
+    return ShownPixels.size() == pixels &&
+           (!picture.Changed || std::memcmp(ShownPixels.data(), picture.Pixels, pixels) == 0) &&
            std::memcmp(ShownDac, VgaDac(), sizeof ShownDac) == 0;
 }
 

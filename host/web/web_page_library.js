@@ -173,8 +173,9 @@ mergeInto(LibraryManager.library, {
   // scheduler's tasks are not held back as nested timers are (4 ms).
   WebPageSleep__deps: ['$RetracePage', '$safeSetTimeout', '$callUserCallback'],
   WebPageSleep: function(milliseconds) {
-    RetracePage.stats.wakeUps++;
+    // Runs again as the program is woken (Asyncify's rewind): counted once, here.
     Asyncify.handleSleep(function(wakeUp) {
+      RetracePage.stats.wakeUps++;
       var delay = milliseconds > 0 ? Math.max(1, Math.ceil(milliseconds)) : 0;
       if (window.scheduler && window.scheduler.postTask) {
         window.scheduler.postTask(function() { callUserCallback(wakeUp); }, {delay: delay});
@@ -198,7 +199,12 @@ mergeInto(LibraryManager.library, {
     var tag = Module.retrace.tagFrame ? Module.retrace.tagFrame() : null;
     R.pending.push({image: R.image, at: Math.max(last, Math.min(at, now + R.latestMs)), tag: tag});
     if (R.pending.length > R.pendingMost) R.pending.shift();
-    R.schedule();
+    // A frame due now (no stream plays) is shown at once, with no timer of its own.
+    if (R.timer === null && R.pending[0].at <= now + 1) {
+      R.show();
+    } else {
+      R.schedule();
+    }
   },
 
   WebPageNextKey__deps: ['$RetracePage'],

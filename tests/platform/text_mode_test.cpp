@@ -79,6 +79,44 @@ TEST_F(TextModeTest, TheCursorBlinksOnLinesThirteenAndFourteenOfItsCell) {
     EXPECT_EQ(Dots(MonitorPictureAt(16), 12, 40, 13, 0x0E, 0x03), "#########");
 }
 
+// A page left as it is is not drawn again: only a write, the cursor's blink edges and
+// the blink phase of a blinking cell change its picture.
+TEST_F(TextModeTest, ThePictureChangesOnlyWithWhatItShows) {
+    SetCursorPosition(5, 5);
+    struct Step {
+        const char* What;
+        void (*Do)();
+        int64_t Frame;
+        bool Changed;
+    };
+    const Step steps[] = {
+        {"the first picture", [] {}, 0, true},
+        {"the same frame again", [] {}, 0, false},
+        {"the cursor still on", [] {}, 7, false},
+        {"the cursor's off edge", [] {}, 8, true},
+        {"the cursor still off", [] {}, 15, false},
+        {"a cell written", [] { Put(0, 0, 'A', 0x07); }, 15, true},
+        {"the same character written again", [] { Put(0, 0, 'A', 0x07); }, 15, false},
+        {"the cursor moved while off", [] { SetCursorPosition(6, 6); }, 15, false},
+        {"the cursor's on edge, in its new cell", [] {}, 16, true},
+        {"the blink phase, with no cell blinking", [] {}, 32, false},
+        {"a blinking cell", [] { Put(1, 1, 'B', 0x87); }, 32, true},
+        {"the cursor's off edge", [] {}, 40, true},
+        {"the blink's off edge", [] {}, 56, true},
+        {"the picture in mode 13h", [] { SetVideoMode(0x13); }, 56, true},
+        {"the text page after it", [] { SetVideoMode(3); }, 56, true},
+    };
+    for (const Step& step : steps) {
+        step.Do();
+        EXPECT_EQ(MonitorPictureAt(step.Frame).Changed, step.Changed) << step.What;
+    }
+    // What was not drawn again is what a drawing would give.
+    Put(0, 0, 'A', 0x8E);
+    MonitorPicture p = MonitorPictureAt(57);
+    EXPECT_FALSE(MonitorPictureAt(57).Changed);
+    for (int line = 0; line < 16; ++line) EXPECT_EQ(Dots(p, 0, 0, line, 0x00, 0x00), "#########") << line;
+}
+
 TEST_F(TextModeTest, TheCursorFollowsTheCrtcAndLeavesThePageBelowTheLastRow) {
     WritePort(0x3D4, 0x0E);
     WritePort(0x3D5, 0x01);
