@@ -1,7 +1,9 @@
 // The tab's CPU side by side in one browser, every Chromium process counted: an idle tab, a floor page
-// that only shows a 320 x 200 picture at 70 frames a second, the show, the setup screen waiting for a key.
+// that only shows a 320 x 200 picture at 70 frames a second, the show, the show in a hidden tab, the
+// setup screen waiting for a key.
 'use strict';
 const {startBrowser, openPage, sleep, waitIn} = require('../../tests/web/browser.js');
+const {processCpu} = require('./process_cpu.js');
 
 const seconds = Number(process.env.RETRACE_BENCH_SECONDS || 20);
 
@@ -36,37 +38,46 @@ async function start(page) {
   await waitIn(page, () => window.retracePage.stats && window.retracePage.stats.framesPresented > 0, 10000);
 }
 
-async function allProcessesCpu(browserSession) {
-  const {processInfo} = await browserSession.send('SystemInfo.getProcessInfo');
-  return processInfo.reduce((sum, p) => sum + p.cpuTime, 0);
-}
-
 async function measure(browserSession, page, what) {
   await sleep(2000);  // past the start-up
   const counts = () => page.evaluate(() => (window.retracePage && window.retracePage.stats) || {});
-  const before = {cpu: await allProcessesCpu(browserSession), time: Date.now(), counts: await counts()};
+  const before = {cpu: await processCpu(browserSession), time: Date.now(), counts: await counts()};
   await sleep(seconds * 1000);
-  const after = {cpu: await allProcessesCpu(browserSession), time: Date.now(), counts: await counts()};
+  const after = {cpu: await processCpu(browserSession), time: Date.now(), counts: await counts()};
   const wall = (after.time - before.time) / 1000;
-  const share = (after.cpu - before.cpu) / wall * 100;
+  const shareOf = (type) => ((after.cpu[type] || 0) - (before.cpu[type] || 0)) / wall * 100;
+  const share = Object.keys(after.cpu).reduce((sum, type) => sum + shareOf(type), 0);
+  // The GPU process composites (and scales) in software here; the rest is the browser and audio.
+  const split = ` (renderer ${shareOf('renderer').toFixed(1)}, GPU ${shareOf('GPU').toFixed(1)}, ` +
+    `others ${(share - shareOf('renderer') - shareOf('GPU')).toFixed(1)})`;
   const rate = (name) => (((after.counts[name] || 0) - (before.counts[name] || 0)) / wall).toFixed(0);
   const counted = after.counts.wakeUps === undefined ? '' :
     `; a second: ${rate('framesPresented')} frames shown, ${rate('framesDrawn')} drawn, ${rate('wakeUps')} wake-ups`;
-  console.log(`${what.padEnd(50)} ${share.toFixed(1).padStart(5)} % of a core${counted}`);
+  console.log(`${what.padEnd(50)} ${share.toFixed(1).padStart(5)} % of a core${split}${counted}`);
   return share;
+}
+
+// Another tab brought in front, so the page is hidden as a background tab is.
+async function hide(page) {
+  const other = await page.browserContext().newPage();
+  await other.bringToFront();
+  await waitIn(page, () => document.visibilityState === 'hidden', 5000);
 }
 
 (async () => {
   const session = await startBrowser();
   const browserSession = await session.browser.target().createCDPSession();
+  const small = {width: 800, height: 600};
+  const ready = async (page) => waitIn(page, () => window.retracePage.phase === 'ready', 10000);
   const runs = [
-    ['an idle tab (the page before Start)', async (page) => waitIn(page, () => window.retracePage.phase === 'ready', 10000), ''],
-    ['floor page: a 320 x 200 picture at 70 a second', async (page) => page.evaluate(floorPage), null],
-    ['the show (intro on the UltraSound)', start, ''],
-    ['the setup screen waiting for a key', start, '?args=x'],
+    ['an idle tab (the page before Start)', ready, '', small],
+    ['floor page: a 320 x 200 picture at 70 a second', async (page) => page.evaluate(floorPage), null, small],
+    ['the show (intro on the UltraSound), 800 x 600', start, '', small],
+    ['the show in a hidden tab', async (page) => { await start(page); await hide(page); }, '', small],
+    ['the setup screen waiting for a key', start, '?args=x', small],
   ];
-  for (const [what, prepare, query] of runs) {
-    const opened = await openPage(session, query === null ? '?program=none' : query, {record: false});
+  for (const [what, prepare, query, viewport] of runs) {
+    const opened = await openPage(session, query === null ? '?program=none' : query, {record: false, viewport});
     if (query === null) await opened.page.setContent('<!doctype html><body></body>');
     await prepare(opened.page);
     await measure(browserSession, opened.page, what);

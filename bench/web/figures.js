@@ -2,18 +2,12 @@
 // frames presented against the display's 70.086 Hz, flash against the beat heard.
 'use strict';
 const {startBrowser, openPage, sleep, waitIn} = require('../../tests/web/browser.js');
+const {processCpu} = require('./process_cpu.js');
 const {beatBeforeFlash} = require('../../tests/web/sync.js');
 
 const seconds = Number(process.env.RETRACE_BENCH_SECONDS || 60);
 const query = process.argv[2] || '';
 const displayHz = 25175000 / 359200;
-
-async function processCpu(browserSession) {
-  const {processInfo} = await browserSession.send('SystemInfo.getProcessInfo');
-  const byType = {};
-  for (const p of processInfo) byType[p.type] = (byType[p.type] || 0) + p.cpuTime;
-  return byType;
-}
 
 (async () => {
   const session = await startBrowser();
@@ -71,7 +65,7 @@ async function processCpu(browserSession) {
     ['Start to first frame', `${(firstFrame - clicked).toFixed(0)} ms`],
     ['tab main thread busy (TaskDuration)', `${((after.task - before.task) / wall * 100).toFixed(1)} %`],
     ['renderer process CPU', `${cpu('renderer').toFixed(1)} % of a core`],
-    ['GPU process CPU (software compositing)', `${cpu('gpu').toFixed(1)} % of a core`],
+    ['GPU process CPU (software compositing)', `${cpu('GPU').toFixed(1)} % of a core`],
     [`frames presented in ${wall.toFixed(1)} s`, `${frames}, ${(frames / wall).toFixed(3)} a second ` +
       `(display ${displayHz.toFixed(3)}: ${(frames / (wall * displayHz) * 100).toFixed(2)} %)`],
     ['sound underruns (and after long work: stalls)', `${stats.underruns} (${stats.stalls}), lead at the end ${(stats.lead * 1000).toFixed(0)} ms`],

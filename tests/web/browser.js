@@ -73,18 +73,20 @@ function hashRgb(rgb) {
   return hash >>> 0;
 }
 
-async function startBrowser() {
+// `extraArgs`: more of Chromium's switches, and then a page keeps the window's size.
+async function startBrowser(extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'retrace-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    `--user-data-dir=${profile}`];
+    `--user-data-dir=${profile}`, ...extraArgs];
   // Chromium's sandbox refuses to run as root; nowhere else is it turned off.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   let port = 0;
   const server = await new Promise((resolve) => {
     const s = serve(pageFolder, 0, (p) => { port = p; resolve(s); });
   });
-  const browser = await puppeteer.launch({executablePath: chromium, headless: true, args});
+  const browser = await puppeteer.launch({executablePath: chromium, headless: true, args,
+    ...(extraArgs.length ? {defaultViewport: null} : {})});
   return {
     browser,
     url: (query) => `http://127.0.0.1:${port}/${query || ''}`,
@@ -99,7 +101,8 @@ async function startBrowser() {
 // A fresh page of its own context (at `url`, else the server's page with `query`);
 // `errors` collects console errors and page errors.
 // `setup(page)` runs before the page loads (to watch the network, say).
-async function openPage(session, query, {record = true, before, setup, url} = {}) {
+// `viewport`: null keeps the window's own size.
+async function openPage(session, query, {record = true, before, setup, url, viewport = {width: 800, height: 900}} = {}) {
   const context = await session.browser.createBrowserContext();
   const page = await context.newPage();
   if (setup) await setup(page);
@@ -108,7 +111,7 @@ async function openPage(session, query, {record = true, before, setup, url} = {}
   page.on('pageerror', (e) => errors.push(String(e)));
   if (before) await page.evaluateOnNewDocument(before);
   if (record) await page.evaluateOnNewDocument(recorders);
-  await page.setViewport({width: 800, height: 900});
+  if (viewport) await page.setViewport(viewport);
   await page.goto(url || session.url(query));
   return {page, errors, close: () => context.close()};
 }
