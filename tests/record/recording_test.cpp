@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
@@ -222,18 +223,39 @@ TEST_F(RecordingTest, AWholeRunEndsTheRecordingWithTheProgram) {
 // Runs the recording on a terminal of its own; everything it wrote there.
 std::string RecordOnTerminal(const std::map<std::string, std::string>& settings) {
     int terminal = -1;
-    pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    char slave[64];
+    pid_t pid = forkpty(&terminal, slave, nullptr, nullptr);
     if (pid == 0) {
         for (const auto& [name, value] : settings) setenv(name.c_str(), value.c_str(), 1);
         execl(INTRO_PATH, INTRO_PATH, nullptr);
         _exit(127);
     }
+    // The terminal kept open on this side too: when the program's end hangs it up,
+    // what it wrote last may not have reached this side yet, and would be lost.
+    int kept = open(slave, O_RDWR | O_NOCTTY);
     std::string text;
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(terminal, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    bool ended = false;
+    // Read until the program has ended and two tenths of a second brought nothing more
+    // (a minute of silence ends it too).
+    for (int quiet = 0, quietSinceEnd = 0; quiet < 600 && quietSinceEnd < 2;) {
+        pollfd ready{terminal, POLLIN, 0};
+        ssize_t n = poll(&ready, 1, 100) > 0 ? read(terminal, buffer, sizeof buffer) : 0;
+        if (n > 0) {
+            text.append(buffer, size_t(n));
+            quiet = quietSinceEnd = 0;
+            continue;
+        }
+        ++quiet;
+        if (ended) ++quietSinceEnd;
+        else ended = waitpid(pid, nullptr, WNOHANG) == pid;
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (kept >= 0) close(kept);
     close(terminal);
-    waitpid(pid, nullptr, 0);
     return text;
 }
 
