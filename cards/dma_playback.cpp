@@ -1,8 +1,10 @@
-// The PCM cards' DMA: the channel read on the machine's turn, frame by frame, into the line out.
+// The PCM cards' DMA: the channel read as the clock runs (or at each pull), into the line out.
 #include "cards/dma_playback.h"
 
 #include <atomic>
+#include <cstdio>
 #include "cards/line_out.h"
+#include "pc/clock.h"
 #include "pc/dma_controller.h"
 #include "pc/interrupts.h"
 
@@ -10,45 +12,125 @@ namespace {
 
 SoundCard Playing = SoundCard::SoundBlaster;
 uint8_t Channel = 0;
+uint32_t Rate = 0;
 bool SixteenBit = false;
 bool Stereo = false;
 std::atomic<bool> Running{false};
-std::atomic<uint64_t> FramesGiven{0};  // to the line out since the start
 // A word channel moves two bytes at a time: the second waits here for the next sample.
 uint8_t Waiting = 0;
 bool OneWaiting = false;
 
+// In real time the card reads its channel as the clock runs, as a card does, into a
+// FIFO that the host's audio empties in pieces of its own size: the driver mixes
+// only a little ahead of where the card is, so a card that read a whole piece at
+// once would read past what was mixed. Where the host takes more than the clock has
+// brought (its first fill, a piece come early) the card reads on at once, and from
+// then on keeps that much ahead of the clock; it holds no more than two of the
+// largest pieces taken and a spare past what the host took, so a host that stops
+// taking for a while finds little old sound when it comes back. Virtual time, and a
+// host with one thread, read at each pull: the pulls come as the clock passes them.
+bool Paced = false;
+Nanoseconds Started = 0;
+int64_t Ahead = 0;                      // frames the card reads ahead of the clock
+constexpr uint32_t FifoFrames = 16384;  // a power of two: 370 ms at 44.1 kHz
+int16_t Fifo[2 * FifoFrames];
+std::atomic<uint64_t> FramesRead{0};  // from the channel since the start
+uint64_t FramesGiven = 0;             // to the line out
+uint32_t LargestPiece = 0;
+// What the FIFO keeps past a piece given, for a piece that comes early or larger
+// than the time since the last, and how much nearer to it the card comes a piece.
+constexpr Nanoseconds SpareTime = 4000000, GainTime = 500000;
+uint32_t SpareFrames = 0;
+int64_t GainFrames = 0;
+
 bool WordChannel() { return Channel >= 4; }
 uint8_t FrameBytes() { return static_cast<uint8_t>((SixteenBit ? 2 : 1) * (Stereo ? 2 : 1)); }
 
-// The next byte the channel gives; false once it gives none (masked, or set otherwise).
-bool NextByte(uint8_t* value) {
-    if (OneWaiting) {
+// The next `count` bytes the channel gives, into `bytes`; how many it gave (fewer
+// once it gives none: masked, or set otherwise).
+uint32_t NextBytes(uint8_t* bytes, uint32_t count) {
+    uint32_t got = 0;
+    if (count > 0 && OneWaiting) {
         OneWaiting = false;
-        *value = Waiting;
-        return true;
+        bytes[got++] = Waiting;
     }
-    uint8_t unit[2];
-    if (DmaRead(Channel, unit, 1) == 0) return false;
-    *value = unit[0];
-    if (WordChannel()) {
-        Waiting = unit[1];
+    if (!WordChannel()) return got + DmaRead(Channel, bytes + got, count - got);
+    const uint32_t wanted = (count - got + 1) / 2;
+    // A word that only half fits leaves its second byte waiting.
+    uint8_t last[2];
+    const uint32_t whole = (count - got) / 2;
+    uint32_t moved = DmaRead(Channel, bytes + got, whole);
+    got += 2 * moved;
+    if (moved == whole && wanted > whole && DmaRead(Channel, last, 1) == 1) {
+        bytes[got++] = last[0];
+        Waiting = last[1];
         OneWaiting = true;
     }
-    return true;
+    return got;
 }
 
-bool NextSample(int16_t* sample) {
-    uint8_t low, high;
-    if (!NextByte(&low)) return false;
-    if (!SixteenBit) {
-        *sample = static_cast<int16_t>((low - 128) * 256);
-        return true;
+// Reads `frames` frames of the channel into `out`; a frame the channel no longer
+// gives whole, and every one after it, is silent.
+void ReadChannel(int16_t* out, uint32_t frames) {
+    uint8_t bytes[4096];
+    const uint8_t frameBytes = FrameBytes();
+    const uint32_t most = sizeof bytes / frameBytes;
+    bool flowing = true;
+    while (frames > 0) {
+        const uint32_t n = frames < most ? frames : most;
+        uint32_t whole = 0;
+        if (flowing) {
+            const uint32_t got = NextBytes(bytes, n * frameBytes);
+            whole = got / frameBytes;
+            flowing = whole == n;
+        }
+        for (uint32_t i = 0; i < whole; ++i) {
+            const uint8_t* frame = bytes + i * frameBytes;
+            int16_t left, right;
+            if (SixteenBit) {
+                left = static_cast<int16_t>(frame[0] | frame[1] << 8);
+                right = Stereo ? static_cast<int16_t>(frame[2] | frame[3] << 8) : left;
+            } else {
+                left = static_cast<int16_t>((frame[0] - 128) * 256);
+                right = Stereo ? static_cast<int16_t>((frame[1] - 128) * 256) : left;
+            }
+            out[2 * i] = left;
+            out[2 * i + 1] = right;
+        }
+        for (uint32_t i = 2 * whole; i < 2 * n; ++i) out[i] = 0;
+        out += 2 * n;
+        frames -= n;
     }
-    if (!NextByte(&high)) return false;
-    *sample = static_cast<int16_t>(low | high << 8);
-    return true;
 }
+
+uint64_t FramesByClock() {
+    const Nanoseconds since = ClockNow() - Started;
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(since > 0 ? since : 0) * Rate / 1000000000u);
+}
+
+// Paced: the channel read into the FIFO up to `target` frames since the start, never
+// more than the card holds at most past what the line out took.
+void ReadUpTo(uint64_t target) {
+    const uint64_t hold = 2 * uint64_t{LargestPiece} + SpareFrames;
+    const uint64_t most = FramesGiven + (hold < FifoFrames ? hold : FifoFrames);
+    if (target > most) target = most;
+    uint64_t read = FramesRead;
+    while (read < target) {
+        const uint32_t at = static_cast<uint32_t>(read % FifoFrames);
+        const uint64_t left = target - read;
+        const uint32_t n = left < FifoFrames - at ? static_cast<uint32_t>(left) : FifoFrames - at;
+        ReadChannel(Fifo + 2 * at, n);
+        read += n;
+    }
+    FramesRead = read;
+}
+
+uint64_t DueFrames() {
+    const int64_t due = static_cast<int64_t>(FramesByClock()) + Ahead;
+    return due > 0 ? static_cast<uint64_t>(due) : 0;
+}
+
+void ReadDue(void*) { ReadUpTo(DueFrames()); }
 
 struct Transfer {
     int16_t* Out;
@@ -56,40 +138,69 @@ struct Transfer {
 };
 
 // The card's DMA reads conventional memory: a transfer takes its turn on the machine,
-// so it never reads what the CPU is writing. A channel that gives nothing more leaves
-// the card silent.
+// so it never reads what the CPU is writing.
 void TakeFrames(void* context) {
     const Transfer* t = static_cast<const Transfer*>(context);
-    bool flowing = true;
-    for (uint32_t i = 0; i < t->Frames; ++i) {
-        int16_t left = 0, right = 0;
-        flowing = flowing && NextSample(&left);
-        if (!Stereo) right = left;
-        else flowing = flowing && NextSample(&right);
-        if (!flowing) left = right = 0;
-        t->Out[2 * i] = left;
-        t->Out[2 * i + 1] = right;
+    if (!Paced) {
+        ReadChannel(t->Out, t->Frames);
+        FramesRead += t->Frames;
+        FramesGiven += t->Frames;
+        return;
     }
-    FramesGiven += t->Frames;
+    if (t->Frames > LargestPiece) LargestPiece = t->Frames;
+    const int64_t clock = static_cast<int64_t>(FramesByClock());
+    ReadUpTo(static_cast<uint64_t>(clock + Ahead > 0 ? clock + Ahead : 0));
+    const uint64_t until = FramesGiven + t->Frames;
+    if (FramesRead < until) {
+        Ahead += static_cast<int64_t>(until - FramesRead);
+        ReadUpTo(until);
+    }
+    for (uint32_t i = 0; i < t->Frames; ++i) {
+        const uint32_t at = static_cast<uint32_t>((FramesGiven + i) % FifoFrames);
+        t->Out[2 * i] = Fifo[2 * at];
+        t->Out[2 * i + 1] = Fifo[2 * at + 1];
+    }
+    FramesGiven = until;
+    // Holding more than the spare, the card waits for the clock before it reads on;
+    // holding less, it gains on the clock a little a piece, never reading far past
+    // where the driver's last poll mixed.
+    const int64_t level = static_cast<int64_t>(FramesGiven + SpareFrames) - clock;
+    if (Ahead > level) Ahead = level;
+    else Ahead += level - Ahead < GainFrames ? level - Ahead : GainFrames;
 }
 
 void Pull(int16_t* out, uint32_t frames) {
-    Transfer transfer{out, frames};
-    if (RunDmaTransfer(TakeFrames, &transfer, Running)) return;
-    // Stopped while waiting for the machine: the card falls silent.
-    for (uint32_t i = 0; i < 2 * frames; ++i) out[i] = 0;
+    while (frames > 0) {
+        // A piece at a time, so that no piece can outrun the FIFO.
+        const uint32_t n = frames < FifoFrames / 2 ? frames : FifoFrames / 2;
+        Transfer transfer{out, n};
+        if (!RunDmaTransfer(TakeFrames, &transfer, Running)) {
+            // Stopped while waiting for the machine: the card falls silent.
+            for (uint32_t i = 0; i < 2 * frames; ++i) out[i] = 0;
+            return;
+        }
+        out += 2 * n;
+        frames -= n;
+    }
 }
 
-// What the card gave the line out and nobody heard yet, in the channel's units.
+// What the card read from its channel and nobody heard yet, in the channel's units:
+// frame k of the line out is the k-th frame the card read.
 uint32_t HeldUnits() {
     if (!Running) return 0;
-    uint64_t heard = LineOutHeardFrames(), given = FramesGiven;
-    uint64_t held = (given > heard ? given - heard : 0) * FrameBytes() / (WordChannel() ? 2 : 1);
+    uint64_t heard = LineOutHeardFrames(), read = FramesRead;
+    uint64_t held = (read > heard ? read - heard : 0) * FrameBytes() / (WordChannel() ? 2 : 1);
     return static_cast<uint32_t>(held > UINT32_MAX ? UINT32_MAX : held);
 }
 
+// Before the driver reads the count: what is due by now is read.
 void CatchUp() {
-    if (Running) LineOutCatchUp();
+    if (!Running) return;
+    if (!Paced) {
+        LineOutCatchUp();
+        return;
+    }
+    RunDmaTransfer(ReadDue, nullptr, Running);
 }
 
 constexpr DmaRequester Requester{CatchUp, HeldUnits};
@@ -100,10 +211,18 @@ void DmaPlaybackStart(SoundCard card, uint8_t channel, uint32_t rate, bool sixte
     DmaPlaybackStopAll();
     Playing = card;
     Channel = channel;
+    Rate = rate;
     SixteenBit = sixteenBit;
     Stereo = stereo;
     OneWaiting = false;
+    FramesRead = 0;
     FramesGiven = 0;
+    Ahead = 0;
+    LargestPiece = 0;
+    Paced = !ClockIsVirtual() && !ClockRunsOnMainThread();
+    SpareFrames = static_cast<uint32_t>(uint64_t{rate} * SpareTime / 1000000000);
+    GainFrames = static_cast<int64_t>(uint64_t{rate} * GainTime / 1000000000);
+    Started = ClockNow();
     if (rate == 0) return;
     DmaConnect(channel, &Requester);
     Running = true;
@@ -114,6 +233,8 @@ void DmaPlaybackStart(SoundCard card, uint8_t channel, uint32_t rate, bool sixte
 void DmaPlaybackStop(SoundCard card) {
     if (Playing == card) DmaPlaybackStopAll();
 }
+
+uint64_t DmaPlaybackFramesRead() { return Running ? FramesRead.load() : 0; }
 
 void DmaPlaybackStopAll() {
     if (!Running.exchange(false)) return;

@@ -18,3 +18,6 @@ void DmaPlaybackStart(SoundCard card, uint8_t channel, uint32_t rate, bool sixte
 void DmaPlaybackStop(SoundCard card);
 // Host side: whichever card plays.
 void DmaPlaybackStopAll();
+// Frames the playing card has read from its channel since it started (0: none plays).
+// In real time it reads as the clock runs, ahead of what the line out has taken.
+uint64_t DmaPlaybackFramesRead();

@@ -29,7 +29,7 @@ Mode Current = Mode::Closed;
 AudioSource Source = nullptr;
 uint32_t Rate = 0;
 uint32_t Chunk = SinkFrames;
-uint32_t LatencyMs = 20;  // what a host device is asked to hold
+uint32_t LatencyMs = 40;  // what a host device is asked to hold
 std::atomic<uint64_t> Taken{0};
 AudioQueue Queue;        // what a device without a clock holds, from its pulls
 uint64_t LastHeard = 0;  // the model's position never goes back when a burst corrects it

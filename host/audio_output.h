@@ -6,7 +6,7 @@
 
 // The host's audio output: one stream of 16-bit stereo frames at the playing card's
 // rate, pulled from that card. Real time: the host's audio device asked to hold
-// about 20 ms, or, when the host has none, a silent sink taking frames on the clock. Virtual time: a sink taking
+// about 40 ms, or, when the host has none, a silent sink taking frames on the clock. Virtual time: a sink taking
 // exactly the frames due as the clock passes them, on the main thread. Every frame taken can go to the WAV file, and
 // silence for the time no stream is open, so the file is as long as the run.
 
@@ -55,7 +55,7 @@ struct HostAudioDevice {
 // that a path slow to start holds the show back rather than its first flash coming
 // before its sound. Nothing when no stream is starting.
 void AudioOutputAwaitStart();
-// Host side: what a host device is asked to hold, in milliseconds (20 unless set).
+// Host side: what a host device is asked to hold, in milliseconds (40 unless set).
 void AudioOutputSetLatency(uint32_t milliseconds);
 // Host side: the device to play on in real time (nullptr: always the sink).
 void AudioOutputSetHostDevice(const HostAudioDevice* device);

@@ -18,7 +18,7 @@ struct HostSettings {
     int64_t End = -1;                  // RETRACE_END: the run ends there, exit 0 (headless)
     std::string TracePath;             // RETRACE_TRACE=file|- (none when empty)
     HostAudioKind Audio = HostAudioKind::Auto;  // RETRACE_AUDIO=auto|pulse|sdl (window)
-    uint32_t AudioLatencyMs = 20;               // RETRACE_AUDIO_LATENCY=5..500 (window)
+    uint32_t AudioLatencyMs = 40;               // RETRACE_AUDIO_LATENCY=5..500 (window)
     RecordingSettings Video;           // RETRACE_VIDEO... (headless)
 };
 

@@ -1,6 +1,7 @@
 // The 8237 pair: mask, mode, flip-flop, address, count and page per channel, and transfers from memory.
 #include "pc/dma_controller.h"
 
+#include <cstring>
 #include "pc/dos_memory.h"
 #include "pc/ports.h"
 
@@ -62,7 +63,9 @@ uint8_t ReadController(uint16_t port) {
     uint8_t channel;
     bool count;
     if (!AddressOrCount(port, &channel, &count)) return 0xFF;
-    CatchUp(channel);
+    // The card moves on before a driver reads the low byte, never between the two
+    // halves it reads in a row: a count read whole is one moment's.
+    if (!FlipFlop[channel >= 4 ? 1 : 0]) CatchUp(channel);
     const DmaChannel& c = State[channel];
     return ByteOf(count ? c.Count : c.Address, channel >= 4);
 }
@@ -134,23 +137,34 @@ uint32_t DmaRead(uint8_t channel, uint8_t* out, uint32_t units) {
     if (channel >= Channels || channel == 4) return 0;
     DmaChannel& c = State[channel];
     const bool words = channel >= 4;
+    const uint32_t unitBytes = words ? 2 : 1;
     uint32_t moved = 0;
     while (moved < units && !c.Masked && (c.Mode & ModeTransferBits) == ModeRead) {
-        if (words) {
-            uint32_t linear = static_cast<uint32_t>(c.Page & 0xFE) << 16 | static_cast<uint32_t>(c.Address) << 1;
-            *out++ = MemoryByte(linear);
-            *out++ = MemoryByte(linear + 1);
+        // A stretch that neither ends the block nor wraps the address moves in one go.
+        uint32_t span = units - moved;
+        if (span > uint32_t{c.Count} + 1) span = uint32_t{c.Count} + 1;
+        if (span > 0x10000u - c.Address) span = 0x10000u - c.Address;
+        const uint32_t linear = words
+                                    ? static_cast<uint32_t>(c.Page & 0xFE) << 16 | static_cast<uint32_t>(c.Address) << 1
+                                    : static_cast<uint32_t>(c.Page) << 16 | c.Address;
+        if (const uint8_t* from = DosMemorySpan(linear, span * unitBytes)) {
+            std::memcpy(out, from, span * unitBytes);
         } else {
-            *out++ = MemoryByte(static_cast<uint32_t>(c.Page) << 16 | c.Address);
+            for (uint32_t i = 0; i < span * unitBytes; ++i) out[i] = MemoryByte(linear + i);
         }
-        ++moved;
-        c.Address = static_cast<uint16_t>(c.Address + 1);
-        if (c.Count-- != 0) continue;
+        out += span * unitBytes;
+        moved += span;
+        c.Address = static_cast<uint16_t>(c.Address + span);
+        if (span <= c.Count) {
+            c.Count = static_cast<uint16_t>(c.Count - span);
+            continue;
+        }
         // The end of the block: auto-initialisation starts it again, else the channel stops.
         if (c.Mode & ModeAutoInit) {
             c.Address = c.BaseAddress;
             c.Count = c.BaseCount;
         } else {
+            c.Count = 0xFFFF;
             c.Masked = true;
         }
     }

@@ -80,14 +80,16 @@ uint16_t DosLargestFree() {
     return static_cast<uint16_t>(largest > 0xFFFF ? 0xFFFF : largest);
 }
 
-const uint8_t* DosMemoryAt(uint32_t linear) {
+const uint8_t* DosMemoryAt(uint32_t linear) { return DosMemorySpan(linear, 1); }
+
+const uint8_t* DosMemorySpan(uint32_t linear, uint32_t bytes) {
     constexpr uint32_t PoolStart = static_cast<uint32_t>(PoolFirstSegment) * 16;
-    if (linear >= VideoSegment * 16u && linear < VideoSegment * 16u + sizeof VideoMemory)
-        return &VideoMemory[linear - VideoSegment * 16u];
-    if (linear >= TextSegment * 16u && linear < TextSegment * 16u + sizeof TextMemory)
-        return &TextMemory[linear - TextSegment * 16u];
-    if (linear >= PoolStart && Pool.size() > 65536 && linear - PoolStart < Pool.size() - 65536)
-        return &Pool[linear - PoolStart];
+    const auto inside = [&](uint32_t start, uint64_t size) {
+        return linear >= start && bytes <= size && linear - start <= size - bytes;
+    };
+    if (inside(VideoSegment * 16u, sizeof VideoMemory)) return &VideoMemory[linear - VideoSegment * 16u];
+    if (inside(TextSegment * 16u, sizeof TextMemory)) return &TextMemory[linear - TextSegment * 16u];
+    if (Pool.size() > 65536 && inside(PoolStart, Pool.size() - 65536)) return &Pool[linear - PoolStart];
     return nullptr;
 }
 

@@ -30,6 +30,8 @@ constexpr uint16_t TextSegment = 0xB800;
 // The byte at a physical address (segment x 16 + offset), as a DMA controller reads
 // memory: nullptr where nothing is mapped.
 const uint8_t* DosMemoryAt(uint32_t linear);
+// `bytes` bytes from `linear` on, where all of them lie in one mapped stretch; else nullptr.
+const uint8_t* DosMemorySpan(uint32_t linear, uint32_t bytes);
 
 // Host side: sets the pool size in KB (from the host settings) and empties it.
 void DosMemoryReset(uint32_t kilobytes);

@@ -13,6 +13,7 @@ bool Disabled = false;  // the main program's interrupt flag is clear
 bool Held = false;      // a handler or a DMA transfer has the machine
 void (*Pending)() = nullptr;  // virtual time: raised while interrupts were off
 thread_local bool InHandler = false;
+thread_local bool DisabledHere = false;  // this thread cleared the flag (the main program)
 
 void RunAsHandler(void (*service)()) {
     InHandler = true;
@@ -46,6 +47,7 @@ bool DisableInterrupts() {
     TurnChanged.wait(lock, [] { return !Held; });
     bool wereEnabled = !Disabled;
     Disabled = true;
+    DisabledHere = true;
     return wereEnabled;
 }
 
@@ -55,6 +57,7 @@ void EnableInterrupts() {
     {
         std::lock_guard<std::mutex> lock(Machine);
         Disabled = false;
+        DisabledHere = false;
         pending = Pending;
         Pending = nullptr;
     }
@@ -83,6 +86,12 @@ bool RunDmaTransfer(void (*transfer)(void* context), void* context, const std::a
         transfer(context);
         return true;
     }
+    // Asked for by the master that holds the machine (a driver reading where the
+    // card is): nothing else runs meanwhile, so it moves at once.
+    if (InHandler || DisabledHere) {
+        transfer(context);
+        return true;
+    }
     if (!TakeTurn(wanted)) return false;
     transfer(context);
     GiveTurnBack();
@@ -97,6 +106,7 @@ void WakeMachineWaiters() {
 void InterruptsReset() {
     std::lock_guard<std::mutex> lock(Machine);
     Disabled = false;
+    DisabledHere = false;
     Held = false;
     Pending = nullptr;
 }

@@ -19,7 +19,9 @@ void EnableInterrupts();
 // stopped: call WakeMachineWaiters after clearing it).
 void RaiseInterrupt(void (*service)(), const std::atomic<bool>& wanted);
 // A DMA transfer: `transfer` runs between the CPU's critical sections, never while
-// interrupts are off or a handler runs. false when it gave up (`wanted` false).
+// another master's interrupts are off or a handler runs; asked for from inside a
+// handler or with the caller's own interrupts off (a card catching up as its count is
+// read), it runs at once. false when it gave up (`wanted` false).
 bool RunDmaTransfer(void (*transfer)(void* context), void* context, const std::atomic<bool>& wanted);
 void WakeMachineWaiters();
 // Host side: interrupts enabled, nothing pending (program start, tests).

@@ -165,13 +165,16 @@ bool Open(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrame
         pa_threaded_mainloop_unlock(Loop);
         return false;
     }
-    // The whole path (queue and sink) asked to hold `frames`: the server asks for a
-    // quarter of it at a time, shorter than what a DMA card's program mixes ahead of
-    // the card (8 ms for the kit's). Its clock, not a tiny buffer, keeps picture and
-    // sound together.
+    // The whole path (queue and sink) asked to hold `frames`, with requests of an
+    // eighth at least: the server then gives the sink about a third of it (its
+    // latency less two requests, halved) and asks for what the sink took each time it
+    // woke, so it wakes about every 15 ms at 40 ms instead of every few. Requests as
+    // large as the queue would leave the sink nothing and wake it all the time. The
+    // server's clock, not a tiny buffer, keeps picture and sound together.
     pa_buffer_attr attr;
     std::memset(&attr, 0xff, sizeof attr);
     attr.tlength = frames * FrameBytes;
+    attr.minreq = frames / 8 * FrameBytes;
     pa_stream_set_state_callback(Stream, StreamChanged, nullptr);
     pa_stream_set_write_callback(Stream, Requested, nullptr);
     pa_stream_set_latency_update_callback(Stream, TimingChanged, nullptr);

@@ -40,9 +40,9 @@ bool Open(uint32_t rate, uint32_t frames, AudioSource pull, uint32_t* chunkFrame
     want.freq = static_cast<int>(rate);
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // A buffer of a quarter of what the path is to hold, as PulseAudio asks: a pull
-    // stays shorter than what a DMA card's program mixes ahead of the card.
-    want.samples = static_cast<Uint16>(frames / 4 > 64 ? frames / 4 : 64);
+    // Two buffers of half of what the path is to hold: a DMA card reads as the clock
+    // runs, so a pull may be longer than its program mixes ahead.
+    want.samples = static_cast<Uint16>(frames / 2 > 64 ? frames / 2 : 64);
     want.callback = Pulled;
     Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (Device == 0) return false;

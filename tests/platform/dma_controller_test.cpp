@@ -93,3 +93,27 @@ TEST_F(DmaControllerTest, OnlyAReadChannelGivesAndASingleBlockEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+int CatchUps = 0;
+void CountCatchUp() { ++CatchUps; }
+uint32_t NoneHeld() { return 0; }
+constexpr DmaRequester Counting{CountCatchUp, NoneHeld};
+
+// A card catches up before a driver reads the low byte of the count, never between
+// the two halves: a count read whole is one moment's, not a low byte from before a
+// transfer and a high one from after it.
+TEST_F(DmaControllerTest, ACardCatchesUpOnceForACountReadWhole) {
+    DmaConnect(1, &Counting);
+    CatchUps = 0;
+    Count(0x0C, 0x03);
+    EXPECT_EQ(CatchUps, 1);
+    Count(0x0C, 0x03);
+    EXPECT_EQ(CatchUps, 2);
+    ReadPort(0x02);  // the address, low byte
+    EXPECT_EQ(CatchUps, 3);
+    DmaConnect(1, nullptr);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The kit's devices in real time: the timer handler on its thread, the card on the host's audio.
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
+#include "cards/dma_playback.h"
 #include "host/window/window_audio.h"
 #include "tests/soundkit/kit_fixture.h"
 #include "tests/support/pulse_server.h"
@@ -31,11 +33,12 @@ Nanoseconds RealTimeKit::StartPlaying(SoundDevice* d, uint64_t* startFrame, uint
     d->DeviceDetect(&found);
     Prepare(d, 0, 60000, 0, 60000);
     // Nothing mixed ahead yet: the start lands on the next frame the card takes, which
-    // is later when the output's thread takes a chunk meanwhile.
+    // is later when the output's thread takes a chunk meanwhile; a DMA card reads
+    // ahead of what the output took, as the clock runs.
     *startFrame = AudioOutputTakenFrames();
     const Nanoseconds start = ClockNow();
     EXPECT_EQ(d->DeviceStartSound(0, 11025), 0);
-    *startLatest = AudioOutputTakenFrames();
+    *startLatest = std::max(AudioOutputTakenFrames(), DmaPlaybackFramesRead());
     d->DevicePoll(&flag);
     TimerHook();
     TimerStartDevice(d);
@@ -78,7 +81,7 @@ TEST_F(RealTimeKit, PositionsFollowWhatIsHeard) {
 TEST_F(RealTimeKit, ASoundStartedAgainIsHeardFromItsStart) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
-    WindowAudioChoose(HostAudioKind::Sdl, 20);
+    WindowAudioChoose(HostAudioKind::Sdl, 10);
     WindowAudioInstall();
     for (uint16_t n : {Gus, Sb}) {
         PowerUp("gus,pas,wss,sb", false);
@@ -118,8 +121,8 @@ TEST_F(RealTimeKit, ASoundStartedAgainIsHeardFromItsStart) {
 // The host's audio paths: SDL's, whose hold is measured as it fills, and PulseAudio's
 // own, heard by the server's clock; the position is what the path has let out,
 // whatever pace the device keeps. SDL's disk driver sleeps whole milliseconds per
-// chunk, so it takes sound faster than it plays; positions then run ahead of the
-// clock with it.
+// chunk, so at 5 ms chunks (220 frames) it takes sound faster than it plays;
+// positions then run ahead of the clock with it.
 TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
     NullSinkServer pulse;
     const std::string disk = ::testing::TempDir() + "retrace-disk-audio-" + std::to_string(getpid()) + ".raw";
@@ -129,7 +132,7 @@ TEST_F(RealTimeKit, HostAudioPathsHoldWhatTheyTookAndLetOutThePosition) {
         const char* SdlDriver;
         uint32_t LatencyMs;
         bool Available;
-    } paths[] = {{"disk", HostAudioKind::Sdl, "disk", 20, true},
+    } paths[] = {{"disk", HostAudioKind::Sdl, "disk", 10, true},
                  {"SDL pulseaudio", HostAudioKind::Sdl, "pulseaudio", 20, pulse.Running()},
                  {"PulseAudio", HostAudioKind::PulseAudio, "dummy", 20, pulse.Running()}};
     for (const auto& path : paths) {
