@@ -26,9 +26,10 @@ bool OneWaiting = false;
 // once would read past what was mixed. Where the host takes more than the clock has
 // brought (its first fill, a piece come early) the card reads on at once, and from
 // then on keeps that much ahead of the clock; it holds no more than two of the
-// largest pieces taken and a spare past what the host took, so a host that stops
-// taking for a while finds little old sound when it comes back. Virtual time, and a
-// host with one thread, read at each pull: the pulls come as the clock passes them.
+// largest requests (pieces taken in a row, at one moment) and a spare past what the
+// host took, so a host that stops taking for a while finds little old sound when it
+// comes back. Virtual time, and a host with one thread, read at each pull: the
+// pulls come as the clock passes them.
 bool Paced = false;
 Nanoseconds Started = 0;
 int64_t Ahead = 0;                      // frames the card reads ahead of the clock
@@ -36,11 +37,16 @@ constexpr uint32_t FifoFrames = 16384;  // a power of two: 370 ms at 44.1 kHz
 int16_t Fifo[2 * FifoFrames];
 std::atomic<uint64_t> FramesRead{0};  // from the channel since the start
 uint64_t FramesGiven = 0;             // to the line out
-uint32_t LargestPiece = 0;
-// What the FIFO keeps past a piece given, for a piece that comes early or larger
-// than the time since the last, and how much nearer to it the card comes a piece.
+// The host's request now being taken (pieces less than a millisecond apart), and the largest.
+constexpr Nanoseconds RequestGap = 1000000;
+Nanoseconds LastPiece = 0;
+uint64_t Request = 0, LargestRequest = 0;
+int64_t RequestEndClock = 0;  // the clock's frames when the last piece was taken
+// What the FIFO keeps past a piece given (an eighth of the largest request, 4 ms at
+// least), for a request that comes early or larger than the time since the last, and
+// how much nearer to it the card comes a request.
 constexpr Nanoseconds SpareTime = 4000000, GainTime = 500000;
-uint32_t SpareFrames = 0;
+uint32_t SpareFrames = 0, LeastSpare = 0;
 int64_t GainFrames = 0;
 
 bool WordChannel() { return Channel >= 4; }
@@ -111,7 +117,7 @@ uint64_t FramesByClock() {
 // Paced: the channel read into the FIFO up to `target` frames since the start, never
 // more than the card holds at most past what the line out took.
 void ReadUpTo(uint64_t target) {
-    const uint64_t hold = 2 * uint64_t{LargestPiece} + SpareFrames;
+    const uint64_t hold = 2 * LargestRequest + SpareFrames;
     const uint64_t most = FramesGiven + (hold < FifoFrames ? hold : FifoFrames);
     if (target > most) target = most;
     uint64_t read = FramesRead;
@@ -132,6 +138,15 @@ uint64_t DueFrames() {
 
 void ReadDue(void*) { ReadUpTo(DueFrames()); }
 
+// Once a request has been taken whole: holding more than the spare past it, the card
+// waits for the clock before it reads on; holding less, it gains on the clock a little
+// a request, never reading far past where the driver's last poll mixed.
+void Settle() {
+    const int64_t level = static_cast<int64_t>(FramesGiven + SpareFrames) - RequestEndClock;
+    if (Ahead > level) Ahead = level;
+    else Ahead += level - Ahead < GainFrames ? level - Ahead : GainFrames;
+}
+
 struct Transfer {
     int16_t* Out;
     uint32_t Frames;
@@ -147,7 +162,17 @@ void TakeFrames(void* context) {
         FramesGiven += t->Frames;
         return;
     }
-    if (t->Frames > LargestPiece) LargestPiece = t->Frames;
+    const Nanoseconds now = ClockNow();
+    if (now - LastPiece >= RequestGap) {
+        if (Request > 0) Settle();
+        Request = 0;
+    }
+    Request += t->Frames;
+    LastPiece = now;
+    if (Request > LargestRequest) {
+        LargestRequest = Request;
+        SpareFrames = static_cast<uint32_t>(LargestRequest / 8 > LeastSpare ? LargestRequest / 8 : LeastSpare);
+    }
     const int64_t clock = static_cast<int64_t>(FramesByClock());
     ReadUpTo(static_cast<uint64_t>(clock + Ahead > 0 ? clock + Ahead : 0));
     const uint64_t until = FramesGiven + t->Frames;
@@ -161,12 +186,7 @@ void TakeFrames(void* context) {
         t->Out[2 * i + 1] = Fifo[2 * at + 1];
     }
     FramesGiven = until;
-    // Holding more than the spare, the card waits for the clock before it reads on;
-    // holding less, it gains on the clock a little a piece, never reading far past
-    // where the driver's last poll mixed.
-    const int64_t level = static_cast<int64_t>(FramesGiven + SpareFrames) - clock;
-    if (Ahead > level) Ahead = level;
-    else Ahead += level - Ahead < GainFrames ? level - Ahead : GainFrames;
+    RequestEndClock = clock;
 }
 
 void Pull(int16_t* out, uint32_t frames) {
@@ -218,9 +238,11 @@ void DmaPlaybackStart(SoundCard card, uint8_t channel, uint32_t rate, bool sixte
     FramesRead = 0;
     FramesGiven = 0;
     Ahead = 0;
-    LargestPiece = 0;
+    LastPiece = 0;
+    Request = LargestRequest = 0;
+    RequestEndClock = 0;
     Paced = !ClockIsVirtual() && !ClockRunsOnMainThread();
-    SpareFrames = static_cast<uint32_t>(uint64_t{rate} * SpareTime / 1000000000);
+    LeastSpare = SpareFrames = static_cast<uint32_t>(uint64_t{rate} * SpareTime / 1000000000);
     GainFrames = static_cast<int64_t>(uint64_t{rate} * GainTime / 1000000000);
     Started = ClockNow();
     if (rate == 0) return;
