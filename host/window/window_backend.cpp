@@ -223,7 +223,8 @@ bool WindowStart(int scale, std::string* error) {
     VgaSetFrameHook(OnRetrace);
     VgaSetScanOutHook(OnScanOut);
     RaiseFramePriority();
-    WindowAudioInstall();
+    // The first frame goes ahead of the sound server's connection (milliseconds).
     WindowPicturePresent(MonitorPictureAt(0));
+    WindowAudioInstall();
     return true;
 }
