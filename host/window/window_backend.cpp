@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -149,6 +150,21 @@ std::string NoDisplay() {
     return "no window: no display answers at " + named + " (or use RETRACE_BACKEND=headless)";
 }
 
+// SDL connects to the session bus as its video starts; where there is none libdbus
+// forks dbus-launch to start one (milliseconds before the window, and a bus left
+// running). The window needs no bus: an address libdbus refuses at once stands in
+// for that autolaunch. A bus it would find (the address set, or the runtime
+// folder's socket) is left to it.
+void NoBusAutolaunch() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode))
+        return;
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
 bool OpenWindow(int scale, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no window: ") + SDL_GetError();
@@ -191,6 +207,7 @@ bool WindowStart(int scale, std::string* error) {
     // The PC takes scan codes, never text: the input method SDL opens gets an empty
     // Compose table instead of parsing the locale's (about 12 ms of start-up).
     setenv("XCOMPOSEFILE", "/dev/null", 1);
+    NoBusAutolaunch();
     auto set = [](const char* name) { return std::getenv(name) && *std::getenv(name); };
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
         *error = NoDisplay();
@@ -206,7 +223,8 @@ bool WindowStart(int scale, std::string* error) {
     VgaSetFrameHook(OnRetrace);
     VgaSetScanOutHook(OnScanOut);
     RaiseFramePriority();
-    WindowAudioInstall();
+    // The first frame goes ahead of the sound server's connection (milliseconds).
     WindowPicturePresent(MonitorPictureAt(0));
+    WindowAudioInstall();
     return true;
 }

@@ -1,9 +1,14 @@
 // The window backend end to end: the probe program in a private X server.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/support/run_program.h"
@@ -190,6 +195,30 @@ TEST_F(WindowTest, ClosingTheWindowEndsWithCodeZero) {
     ASSERT_NE(window, 0u);
     RequestClose(Display.Connection(), window);
     EXPECT_EQ(probe.Finish(5).ExitCode, 0) << "after the close request";
+}
+
+// With no session bus libdbus would fork dbus-launch to start one as SDL's video
+// starts: milliseconds before the first frame, and a bus left running. A stand-in
+// first on the PATH tells whether it was asked for.
+TEST_F(WindowTest, WithoutASessionBusNoBusIsLaunched) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("retrace-bus-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::path launcher = folder / "dbus-launch", launched = folder / "launched";
+    std::ofstream(launcher) << "#!/bin/sh\ntouch '" << launched.string() << "'\nexit 1\n";
+    fs::permissions(launcher, fs::perms::owner_all);
+    ProgramSettings settings = Settings();
+    settings["PATH"] = folder.string() + ":" + std::getenv("PATH");
+    // An empty address is no address to libdbus; nor is there a runtime folder's socket.
+    settings["DBUS_SESSION_BUS_ADDRESS"] = "";
+    settings["XDG_RUNTIME_DIR"] = "";
+    RunningProgram probe(PICTURE_PROBE, {}, settings);
+    Window window = StartProbe(probe);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    EXPECT_EQ(probe.Finish(5).ExitCode, 0);
+    EXPECT_FALSE(fs::exists(launched)) << "dbus-launch was started";
+    fs::remove_all(folder);
 }
 
 TEST(WindowStartTest, WithoutADisplayTheProgramRefusesWithCodeTwo) {
