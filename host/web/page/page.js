@@ -153,7 +153,9 @@
       var now = performance.now();
       var rate = (stats.framesPresented - last.frames) * 1000 / (now - last.time);
       last = {frames: stats.framesPresented, time: now};
-      $('rate').textContent = rate.toFixed(1) + ' (the display asks for 70.086)';
+      // Written only when it changes: each write lays the page out again.
+      var text = rate.toFixed(1) + ' (the display asks for 70.086)';
+      if ($('rate').textContent !== text) $('rate').textContent = text;
     }, 1000);
   }
 
