@@ -139,7 +139,8 @@ mergeInto(LibraryManager.library, {
 
     onVisible: function() {
       var R = RetracePage;
-      if (document.hidden) return;
+      // A program that aborted has no frame to give.
+      if (document.hidden || ABORT) return;
       // What was given before the page was hidden is older than the newest frame.
       if (R.timer !== null) clearTimeout(R.timer);
       R.timer = null;
