@@ -48,20 +48,29 @@ void DrawCell(int row, int column, uint8_t character, uint8_t attribute, bool bl
     }
 }
 
+// The cursor shows in a cell of the page in the on half of its blink.
+bool CursorOnPage(const VgaCursorState& cursor) {
+    return cursor.Enabled && cursor.Cell < TextCells && cursor.FirstLine <= cursor.LastLine &&
+           cursor.FirstLine < TextCellHeight;
+}
+
+bool AnyCellBlinks(const uint8_t* cells) {
+    for (int cell = 0; cell < TextCells; ++cell)
+        if (cells[cell * 2 + 1] & 0x80) return true;
+    return false;
+}
+
 TextInputs TextInputsAt(int64_t frame) {
     TextInputs in{};
     std::memcpy(in.Cells, VgaTextPage(), sizeof in.Cells);
     VgaCursorState cursor = VgaCursor();
-    if (cursor.Enabled && frame % CursorBlinkFrames < CursorBlinkFrames / 2 && cursor.Cell < TextCells &&
-        cursor.FirstLine <= cursor.LastLine && cursor.FirstLine < TextCellHeight) {
+    if (CursorOnPage(cursor) && frame % CursorBlinkFrames < CursorBlinkFrames / 2) {
         in.CursorShown = true;
         in.CursorCell = cursor.Cell;
         in.CursorFirst = cursor.FirstLine;
         in.CursorLast = cursor.LastLine < TextCellHeight ? cursor.LastLine : TextCellHeight - 1;
     }
-    in.BlinkShown = true;
-    for (int cell = 0; cell < TextCells; ++cell)
-        if (in.Cells[cell * 2 + 1] & 0x80) in.BlinkShown = frame % CharacterBlinkFrames < CharacterBlinkFrames / 2;
+    in.BlinkShown = !AnyCellBlinks(in.Cells) || frame % CharacterBlinkFrames < CharacterBlinkFrames / 2;
     return in;
 }
 
@@ -92,6 +101,15 @@ MonitorPicture MonitorPictureAt(int64_t frame) {
     bool changed = !same || !LastWasText;
     LastWasText = true;
     return {TextWidth, TextHeight, TextPicture, changed};
+}
+
+int64_t MonitorPictureNextChange(int64_t frame) {
+    if (VgaMode() == GraphicsMode13h) return -1;
+    // Both blinks turn at whole halves of their periods; the cursor's halves divide the characters'.
+    int64_t half = CursorOnPage(VgaCursor())      ? CursorBlinkFrames / 2
+                   : AnyCellBlinks(VgaTextPage()) ? CharacterBlinkFrames / 2
+                                                  : 0;
+    return half ? (frame / half + 1) * half : -1;
 }
 
 void MonitorPaletteRgb(uint8_t rgb[256 * 3]) {

@@ -24,6 +24,11 @@ struct MonitorPicture {
 // next call.
 MonitorPicture MonitorPictureAt(int64_t frame);
 
+// The first frame after `frame` (0 or more) whose picture may differ from its own
+// while video memory, the cursor and the mode stay as they are (a blink edge of the
+// cursor or of a blinking cell), or -1 when none would (mode 13h, nothing blinks).
+int64_t MonitorPictureNextChange(int64_t frame);
+
 // The DAC's 256 entries as they are now, 8-bit RGB (256 x 3 bytes).
 void MonitorPaletteRgb(uint8_t rgb[256 * 3]);
 

@@ -23,6 +23,8 @@ const displayHz = 25175000 / 359200;
   });
   const browserSession = await session.browser.target().createCDPSession();
   await waitIn(page, () => window.retracePage.phase === 'ready', 10000);
+  // Start pressed once the page has fetched the program, as a viewer who reads it first.
+  await waitIn(page, () => window.retracePage.fetched !== false, 10000);
   const clicked = await page.evaluate(() => performance.now());
   await page.click('#start');
   await waitIn(page, () => window.retraceTestHooks.frames.length > 0, 10000);

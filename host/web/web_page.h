@@ -1,4 +1,4 @@
-// The page's side of the web host: functions of web_page_library.js that the C++ host calls.
+// The page's side of the web host: the functions of web_page_library.js, and the one the page calls.
 #pragma once
 #include <cstdint>
 
@@ -9,6 +9,11 @@ void WebPageStart();
 // back), so that it can draw, take keys and play sound; the program goes on where
 // it was (Asyncify).
 void WebPageSleep(double milliseconds);
+// Sleeps as WebPageSleep does, but only until the page's next key event when that
+// comes first (-1: until then, however long).
+void WebPageSleepUntilKey(double milliseconds);
+// The page is hidden: nothing it is given would be seen.
+int WebPageHidden();
 // A picture of width x height RGBA pixels for the page's monitor, to be shown when
 // the stream's frame `streamFrame` is heard (-1: at once); `changed` false: the same
 // as the one before, which stays.
@@ -16,6 +21,10 @@ void WebPagePresent(const uint8_t* rgba, int width, int height, bool changed, do
 // The next key event the page took, as a set-1 scan code (release | 80h), 0 when
 // none waits, -1 when the page lost the keyboard (its keys were let go elsewhere).
 int WebPageNextKey();
+
+// Called by the page as it is seen again: gives it the newest frame, to be shown at
+// once (what it was given before is old).
+void WebPageShowNewest();
 
 // One stream of 16-bit stereo frames at `rate` from the card named, on the page's
 // audio context. 1 when it plays there; 0 when the page has none (the PC then

@@ -51,15 +51,51 @@ mergeInto(LibraryManager.library, {
       // Arrows, space, Tab and the rest move nothing on the page while the PC has
       // them; the browser keeps its own keys (with Ctrl or Meta, function keys).
       if (!event.ctrlKey && !event.metaKey && !/^F\d+$/.test(event.code)) event.preventDefault();
-      R.events.push(down ? code : code | 0x80);
+      R.keyEvent(down ? code : code | 0x80);
     },
     // Keys let go while the page had no keyboard send no release here.
-    onKeyboardLost: function() { RetracePage.events.push(-1); },
+    onKeyboardLost: function() { RetracePage.keyEvent(-1); },
+    // A program asleep until the next key event is woken, after the event's handlers.
+    keyEvent: function(code) {
+      var R = RetracePage;
+      R.events.push(code);
+      if (R.keyWake) R.keyWake();
+    },
+    keyWake: null,
+
+    // While the program waits for a key with no stream open the audio context has
+    // nothing to play: it rests, and runs again on the next key (its stream opens
+    // after one) or when a stream opens.
+    audioResting: false,
+    restAudio: function() {
+      var R = RetracePage;
+      var context = Module.retrace.audioContext;
+      if (R.audio.open || !context || context.state !== 'running') return;
+      context.suspend();
+      R.audioResting = true;
+    },
+    wakeAudio: function() {
+      var R = RetracePage;
+      var context = Module.retrace.audioContext;
+      if (!R.audioResting) return;
+      R.audioResting = false;
+      if (context && context.state !== 'closed') context.resume();
+    },
+
+    // Runs fn after `delay` ms, as a task of the scheduler's where there is one: the
+    // scheduler's tasks are not held back as nested timers are (4 ms).
+    later: function(fn, delay) {
+      if (window.scheduler && window.scheduler.postTask) {
+        window.scheduler.postTask(fn, {delay: delay});
+      } else {
+        setTimeout(fn, delay);
+      }
+    },
 
     // The monitor: a canvas of the picture's own size, which the page shows at the
     // box's size with no smoothing, so the browser's compositor does the scaling.
-    // Each frame is shown when the sound of its moment is heard; a hidden page draws
-    // nothing and shows the newest frame when it is seen again.
+    // Each frame is shown when the sound of its moment is heard; a hidden page is
+    // given no frames, and shows the newest at once when it is seen again.
     pending: [],   // {image, at, tag}: frames to show, in order
     timer: null,
     image: null,   // the newest picture given
@@ -103,7 +139,13 @@ mergeInto(LibraryManager.library, {
 
     onVisible: function() {
       var R = RetracePage;
-      if (!document.hidden && R.image) R.draw(R.image);
+      // A program that aborted has no frame to give.
+      if (document.hidden || ABORT) return;
+      // What was given before the page was hidden is older than the newest frame.
+      if (R.timer !== null) clearTimeout(R.timer);
+      R.timer = null;
+      R.pending = [];
+      _WebPageShowNewest();
     },
 
     // The page's time (ms) at which frame `streamFrame` of the stream is heard: its
@@ -142,7 +184,7 @@ mergeInto(LibraryManager.library, {
     lastPlay: 0,
     audio: {open: false},
 
-    stats: {framesPresented: 0, framesDrawn: 0, wakeUps: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, droppedMs: 0, lead: 0, queueMs: 0},
+    stats: {framesPresented: 0, framesDrawn: 0, framesColoured: 0, wakeUps: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, droppedMs: 0, lead: 0, queueMs: 0},
   },
 
   WebPageStart__deps: ['$RetracePage'],
@@ -150,7 +192,7 @@ mergeInto(LibraryManager.library, {
     var R = RetracePage;
     Module.retrace.stats = R.stats;
     // The page's own keys (a touch screen's) as set-1 press codes.
-    Module.retrace.keyEvent = function(code, down) { R.events.push(down ? code : code | 0x80); };
+    Module.retrace.keyEvent = function(code, down) { R.keyEvent(down ? code : code | 0x80); };
     if (!R.listening) {
       window.addEventListener('keydown', R.onKey);
       window.addEventListener('keyup', R.onKey);
@@ -162,6 +204,7 @@ mergeInto(LibraryManager.library, {
       window.removeEventListener('keydown', R.onKey);
       window.removeEventListener('keyup', R.onKey);
       window.removeEventListener('blur', R.onKeyboardLost);
+      document.removeEventListener('visibilitychange', R.onVisible);
       R.listening = false;
     });
   },
@@ -171,24 +214,46 @@ mergeInto(LibraryManager.library, {
   // sleeps whole milliseconds, never less than one (what is due sooner runs a little
   // late, as periodic work may); 0 is a turn for the browser and back at once. The
   // scheduler's tasks are not held back as nested timers are (4 ms).
-  WebPageSleep__deps: ['$RetracePage', '$safeSetTimeout', '$callUserCallback'],
+  WebPageSleep__deps: ['$RetracePage', '$callUserCallback'],
   WebPageSleep: function(milliseconds) {
     // Runs again as the program is woken (Asyncify's rewind): counted once, here.
     Asyncify.handleSleep(function(wakeUp) {
       RetracePage.stats.wakeUps++;
       var delay = milliseconds > 0 ? Math.max(1, Math.ceil(milliseconds)) : 0;
-      if (window.scheduler && window.scheduler.postTask) {
-        window.scheduler.postTask(function() { callUserCallback(wakeUp); }, {delay: delay});
-      } else {
-        safeSetTimeout(wakeUp, delay);
-      }
+      RetracePage.later(function() { callUserCallback(wakeUp); }, delay);
     });
   },
+
+  // The first of the time and a key event wakes the program; a timer left from a
+  // sleep a key ended does nothing.
+  WebPageSleepUntilKey__deps: ['$RetracePage', '$callUserCallback'],
+  WebPageSleepUntilKey: function(milliseconds) {
+    var R = RetracePage;
+    Asyncify.handleSleep(function(wakeUp) {
+      R.stats.wakeUps++;
+      var woken = false;
+      var wake = function() {
+        if (woken) return;
+        woken = true;
+        R.keyWake = null;
+        callUserCallback(wakeUp);
+      };
+      R.keyWake = function() {
+        R.wakeAudio();
+        R.later(wake, 0);
+      };
+      if (milliseconds >= 0) R.later(wake, Math.max(1, Math.ceil(milliseconds)));
+      R.restAudio();
+    });
+  },
+
+  WebPageHidden: function() { return document.hidden ? 1 : 0; },
 
   WebPagePresent__deps: ['$RetracePage'],
   WebPagePresent: function(rgba, width, height, changed, streamFrame) {
     var R = RetracePage;
     if (changed || !R.image || R.image.width !== width || R.image.height !== height) {
+      R.stats.framesColoured++;
       R.image = new ImageData(new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer), width, height);
     }
     var now = performance.now();
@@ -219,6 +284,7 @@ mergeInto(LibraryManager.library, {
     if (context && context.state === 'closed') context = null;
     if (Module.retrace.onAudioOpen) Module.retrace.onAudioOpen(rate, !!context, UTF8ToString(card));
     if (!context) return 0;
+    R.wakeAudio();
     var A = {open: true, rate: rate, frames: 0, context: context, end: 0, runs: [], dropped: false,
              output: context.createGain()};
     A.output.connect(Module.retrace.audioOutput || context.destination);

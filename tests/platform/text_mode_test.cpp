@@ -117,6 +117,46 @@ TEST_F(TextModeTest, ThePictureChangesOnlyWithWhatItShows) {
     for (int line = 0; line < 16; ++line) EXPECT_EQ(Dots(p, 0, 0, line, 0x00, 0x00), "#########") << line;
 }
 
+// The next change a page left as it is will have: its picture stays the same up to
+// that frame and changes there, or never changes while nothing on it blinks.
+TEST_F(TextModeTest, ThePictureNextChangesAtItsNextBlinkEdge) {
+    struct Step {
+        const char* What;
+        void (*Do)();
+        int64_t Frame;
+        int64_t Next;
+    };
+    const Step steps[] = {
+        {"the cursor on the page", [] { SetCursorPosition(5, 5); }, 0, 8},
+        {"the cursor from its off edge", [] {}, 8, 16},
+        {"the cursor a frame before its edge", [] {}, 23, 24},
+        {"the cursor parked below the page", [] { SetCursorPosition(25, 0); }, 3, -1},
+        {"a blinking cell", [] { Put(1, 1, 'B', 0x87); }, 3, 16},
+        {"a blinking cell from its edge", [] {}, 16, 32},
+        {"a blinking cell and the cursor", [] { SetCursorPosition(5, 5); }, 17, 24},
+        {"a blinking cell and the cursor off at the CRTC",
+         [] {
+             WritePort(0x3D4, 0x0A);
+             WritePort(0x3D5, 0x2D);
+         },
+         17, 32},
+        {"mode 13h", [] { SetVideoMode(0x13); }, 3, -1},
+    };
+    for (const Step& step : steps) {
+        step.Do();
+        EXPECT_EQ(MonitorPictureNextChange(step.Frame), step.Next) << step.What;
+        if (VgaMode() == GraphicsMode13h) continue;  // video memory is not watched
+        MonitorPictureAt(step.Frame);
+        int64_t last = step.Next < 0 ? step.Frame + 64 : step.Next - 1;
+        for (int64_t frame = step.Frame + 1; frame <= last; ++frame) {
+            ASSERT_FALSE(MonitorPictureAt(frame).Changed) << step.What << ", frame " << frame;
+        }
+        if (step.Next >= 0) {
+            EXPECT_TRUE(MonitorPictureAt(step.Next).Changed) << step.What;
+        }
+    }
+}
+
 TEST_F(TextModeTest, TheCursorFollowsTheCrtcAndLeavesThePageBelowTheLastRow) {
     WritePort(0x3D4, 0x0E);
     WritePort(0x3D5, 0x01);

@@ -30,11 +30,14 @@ test('the page says what it is and what to press, and plays nothing before Start
   assert.ok(still, 'a still of the show');
   assert.deepEqual(still.size, [320, 200]);
   assert.match(still.shown, /still\.png/);
+  // The program is fetched and compiled meanwhile, and does not run.
+  await waitIn(page, () => window.retracePage.fetched, 10000);
   await sleep(500);
   const hooks = await recorded(page);
   assert.equal(hooks.contexts.length, 0, 'no audio context before the click');
   assert.equal(hooks.frames.length, 0, 'no frame before the click');
-  assert.equal(await page.evaluate(() => typeof window.RetraceProgram), 'undefined', 'program not loaded yet');
+  assert.equal(await page.evaluate(() => window.retracePage.phase), 'ready');
+  assert.equal(await page.evaluate(() => document.getElementById('output').textContent), '', 'nothing printed');
   assert.deepEqual(errors, []);
   await close();
 });
@@ -64,6 +67,30 @@ test('a browser without what the page needs, or an unknown program, gets a clear
     assert.deepEqual(errors, [], c.name);
     await close();
   }
+});
+
+test('Start pressed while the program is still on its way says so, and starts it once it is there', async () => {
+  const setup = async (page) => {
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('.wasm')) {
+        setTimeout(() => request.continue(), 1500);
+      } else {
+        request.continue();
+      }
+    });
+  };
+  const {page, errors, close} = await openPage(session, '', {setup});
+  await waitIn(page, () => window.retracePage.phase === 'ready', 10000);
+  await page.click('#start');
+  await sleep(500);
+  const waiting = await page.evaluate(() => ({fetched: window.retracePage.fetched, frames: window.retraceTestHooks.frames.length,
+    status: document.getElementById('status').textContent}));
+  assert.deepEqual(waiting, {fetched: false, frames: 0, status: 'Loading the program…'});
+  await waitIn(page, () => window.retraceTestHooks.frames.length > 10, 10000);
+  assert.match(await page.evaluate(() => document.getElementById('status').textContent), /^Running/);
+  assert.deepEqual(errors, []);
+  await close();
 });
 
 test('Start starts the show at once, at about 70 frames a second, sound after the click', async () => {

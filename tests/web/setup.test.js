@@ -21,8 +21,18 @@ test('intro with an argument shows the setup screen, and what is chosen there pl
 
   const {page, errors, close} = await openPage(session, '?args=x&trace=1');
   await startShow(page);
-  // A hundred frames presented: the screen well under way.
-  await waitIn(page, () => window.retraceTestHooks.frames.length >= 100, 10000);
+  // Well into the wait for the first key, where nothing moves: the page sleeps
+  // until a key comes, and the audio context, with no stream to play, rests.
+  await sleep(1500);
+  const waiting = () => page.evaluate(() => ({
+    wakeUps: window.retracePage.host.stats.wakeUps,
+    audio: window.retracePage.host.audioContext.state,
+  }));
+  const before = await waiting();
+  await sleep(1500);
+  const after = await waiting();
+  assert.ok(after.wakeUps - before.wakeUps <= 2, `${after.wakeUps - before.wakeUps} wake-ups in 1.5 s with nothing due`);
+  assert.equal(after.audio, 'suspended');
   const shown = await page.evaluate(() => window.retraceTestHooks.frames.map((f) => f.hash));
   const first = shown.findIndex((h) => screen.has(h));
   assert.ok(first >= 0 && first < 20, 'the setup screen is shown');
@@ -37,6 +47,7 @@ test('intro with an argument shows the setup screen, and what is chosen there pl
   const trace = await page.evaluate(() => window.retracePage.trace);
   assert.equal(trace.find((l) => l.startsWith('SoundSetup')), chosen);
   assert.match(await page.evaluate(() => document.getElementById('card').textContent), /^Sound Blaster, 22222 Hz/);
+  assert.equal(await page.evaluate(() => window.retracePage.host.audioContext.state), 'running');
   assert.deepEqual(errors, []);
   await close();
 });

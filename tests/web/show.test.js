@@ -3,7 +3,7 @@
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const {startBrowser, openPage, startShow, sleep, waitIn} = require('./browser.js');
-const {nativeFrames, nativeTrace, framesBetween} = require('./native.js');
+const {nativeFrames, nativeTrace, framesBetween, distinct, againstNative} = require('./native.js');
 const {beatBeforeFlash} = require('./sync.js');
 
 let session;
@@ -44,6 +44,72 @@ for (const run of [
     await close();
   });
 }
+
+// Every copy of a picture for the canvas makes an ImageData: counted.
+function countImageData() {
+  const Original = window.ImageData;
+  window.imageDataMade = 0;
+  window.ImageData = function(...args) {
+    window.imageDataMade++;
+    return new Original(...args);
+  };
+}
+
+// The canvas's picture as the recorders hash it, as the page is seen again.
+function watchVisible() {
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) return;
+    const canvas = document.getElementById('screen');
+    const d = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let hash = 0x811c9dc5;
+    for (let i = 0; i < d.length; i += 4) {
+      hash = Math.imul(hash ^ d[i], 16777619);
+      hash = Math.imul(hash ^ d[i + 1], 16777619);
+      hash = Math.imul(hash ^ d[i + 2], 16777619);
+    }
+    window.seenAgain = {hash: hash >>> 0, time: performance.now()};
+  });
+}
+
+test('a hidden tab is given no pictures, and shows the newest at once when seen again', async () => {
+  const native = nativeFrames('intro', [], '0-1000', '').map((f) => f.hash);
+  const {page, errors, close} = await openPage(session, '', {before: countImageData});
+  await startShow(page);
+  await sleep(1500);
+  await page.evaluate(watchVisible);
+  const other = await page.browserContext().newPage();
+  await other.bringToFront();
+  await waitIn(page, () => document.visibilityState === 'hidden', 5000);
+  const counts = () => page.evaluate(() => ({made: window.imageDataMade, stats: Object.assign({}, window.retracePage.host.stats),
+    frames: window.retraceTestHooks.frames, time: performance.now()}));
+  const hidden = await counts();
+  await sleep(1500);
+  const later = await counts();
+  assert.equal(later.made - hidden.made, 0, 'pictures copied for a hidden canvas');
+  assert.equal(later.stats.framesColoured - hidden.stats.framesColoured, 0, 'pictures coloured for a hidden canvas');
+  await page.bringToFront();
+  await waitIn(page, () => window.seenAgain, 5000);
+  await sleep(500);
+  const seen = await page.evaluate(() => window.seenAgain);
+  const shown = await counts();
+  assert.ok(shown.stats.framesDrawn > later.stats.framesDrawn + 20, 'the show is drawn on');
+  // Seen again, the canvas is at once where the show is by now, a second and a half
+  // of frames (105) past the last picture before the page was hidden, and the
+  // pictures after it follow on from there as natively.
+  // A picture may come again: the occurrence nearest to where the show should be.
+  const nearest = (hash, frame) => native.reduce((best, h, i) => (h === hash && Math.abs(i - frame) < Math.abs(best - frame) ? i : best), -1e9);
+  let before = 0;
+  for (const hash of distinct(hidden.frames.map((f) => f.hash))) before = Math.max(before, native.indexOf(hash, before));
+  const passed = (seen.time - hidden.time) / 1000 * 70.086;
+  const at = nearest(seen.hash, before + passed);
+  assert.ok(Math.abs(at - before - passed) <= 10, `the canvas seen again is ${at - before} frames on, ${passed.toFixed(0)} passed`);
+  const after = shown.frames.filter((f) => f.time >= seen.time).map((f) => f.hash);
+  const followed = againstNative(distinct([seen.hash, ...after]), distinct(native.slice(at)), 20);
+  assert.equal(followed.first, 0);
+  assert.ok(followed.wrong === 0 && followed.skipped <= 1, `then ${followed.wrong} wrong, ${followed.skipped} passed over`);
+  assert.deepEqual(errors, []);
+  await close();
+});
 
 test('left alone the show ends by itself, through the whole finale with its title', async () => {
   const trace = nativeTrace('intro', [], '');

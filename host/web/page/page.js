@@ -11,6 +11,7 @@
   var startButton = $('start');
   var state = {
     phase: 'loading',  // loading, ready, running, ended, failed
+    fetched: false,    // the program is fetched and compiled (it runs only on Start)
     exitCode: null,
     card: null,
     output: [],
@@ -98,6 +99,35 @@
   }
   if (!AudioContextType) problem('This browser has no Web Audio: the intro runs, but in silence.');
 
+  // The program is fetched and compiled as the page loads, so that Start has only to
+  // run it; nothing of it runs before. Its WebAssembly is compiled once, for every
+  // start.
+  function fetchProgram() {
+    var script = window.RetraceProgram ? Promise.resolve() : new Promise(function(resolve, reject) {
+      var element = document.createElement('script');
+      element.src = program + '.js';
+      element.onload = resolve;
+      element.onerror = reject;
+      document.body.appendChild(element);
+    });
+    var compiled;
+    if (single) {
+      compiled = WebAssembly.compile(Uint8Array.from(atob(single.wasm), function(c) { return c.charCodeAt(0); }));
+    } else {
+      compiled = fetch(program + '.wasm').then(function(response) {
+        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+        return WebAssembly.compileStreaming ? WebAssembly.compileStreaming(response)
+          : response.arrayBuffer().then(WebAssembly.compile);
+      });
+    }
+    return Promise.all([script, compiled]).then(function(done) {
+      state.fetched = true;
+      return done[1];
+    });
+  }
+  var fetched = fetchProgram();
+  fetched.catch(function() { fail('The program ' + program + ' could not be loaded.'); });
+
   function makeAudioContext() {
     if (!AudioContextType) return null;
     var context;
@@ -123,7 +153,9 @@
       var now = performance.now();
       var rate = (stats.framesPresented - last.frames) * 1000 / (now - last.time);
       last = {frames: stats.framesPresented, time: now};
-      $('rate').textContent = rate.toFixed(1) + ' (the display asks for 70.086)';
+      // Written only when it changes: each write lays the page out again.
+      var text = rate.toFixed(1) + ' (the display asks for 70.086)';
+      if ($('rate').textContent !== text) $('rate').textContent = text;
     }, 1000);
   }
 
@@ -154,11 +186,14 @@
       },
     };
     state.host = host;
-    function run() {
-      var wasmBinary = single ? Uint8Array.from(atob(single.wasm), function(c) { return c.charCodeAt(0); }) : undefined;
+    function run(compiled) {
       RetraceProgram({
         arguments: args,
-        wasmBinary: wasmBinary,
+        instantiateWasm: function(imports, receive) {
+          WebAssembly.instantiate(compiled, imports).then(function(instance) { receive(instance, compiled); },
+            function(e) { fail('The program could not start: ' + e); });
+          return {};
+        },
         print: output,
         // The program's own error lines are shown whatever is traced.
         printErr: function(line) {
@@ -182,15 +217,7 @@
         onAbort: function(what) { fail('The program stopped: ' + what); },
       }).catch(function(e) { fail('The program could not start: ' + e); });
     }
-    if (window.RetraceProgram) {
-      run();
-      return;
-    }
-    var script = document.createElement('script');
-    script.src = program + '.js';
-    script.onerror = function() { fail('The program ' + program + ' could not be loaded.'); };
-    script.onload = run;
-    document.body.appendChild(script);
+    fetched.then(run, function() {});
   }
 
   // The touch keys are held while touched, as a finger holds a key.
