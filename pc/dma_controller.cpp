@@ -119,10 +119,8 @@ void WritePage(uint16_t port, uint8_t value) {
         if (PagePorts[k] == port) State[k].Page = value;
 }
 
-uint8_t MemoryByte(uint32_t linear) {
-    const uint8_t* at = DosMemoryAt(linear);
-    return at ? *at : 0xFF;  // nothing there: the bus floats high
-}
+// What a read gives where no memory is: the bus floats high.
+constexpr uint8_t Floating = 0xFF;
 
 }  // namespace
 
@@ -137,11 +135,15 @@ uint32_t DmaRead(uint8_t channel, uint8_t* out, uint32_t units) {
     uint32_t moved = 0;
     while (moved < units && !c.Masked && (c.Mode & ModeTransferBits) == ModeRead) {
         if (words) {
-            uint32_t linear = static_cast<uint32_t>(c.Page & 0xFE) << 16 | static_cast<uint32_t>(c.Address) << 1;
-            *out++ = MemoryByte(linear);
-            *out++ = MemoryByte(linear + 1);
+            // A word lies at an even address, and every block of memory starts and
+            // ends at one: both its bytes are in the same block, or neither is.
+            const uint8_t* at =
+                DosMemoryAt(static_cast<uint32_t>(c.Page & 0xFE) << 16 | static_cast<uint32_t>(c.Address) << 1);
+            *out++ = at ? at[0] : Floating;
+            *out++ = at ? at[1] : Floating;
         } else {
-            *out++ = MemoryByte(static_cast<uint32_t>(c.Page) << 16 | c.Address);
+            const uint8_t* at = DosMemoryAt(static_cast<uint32_t>(c.Page) << 16 | c.Address);
+            *out++ = at ? *at : Floating;
         }
         ++moved;
         c.Address = static_cast<uint16_t>(c.Address + 1);

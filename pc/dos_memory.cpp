@@ -82,12 +82,13 @@ uint16_t DosLargestFree() {
 
 const uint8_t* DosMemoryAt(uint32_t linear) {
     constexpr uint32_t PoolStart = static_cast<uint32_t>(PoolFirstSegment) * 16;
+    // The pool first: it holds what cards read.
+    if (linear >= PoolStart && Pool.size() > 65536 && linear - PoolStart < Pool.size() - 65536)
+        return &Pool[linear - PoolStart];
     if (linear >= VideoSegment * 16u && linear < VideoSegment * 16u + sizeof VideoMemory)
         return &VideoMemory[linear - VideoSegment * 16u];
     if (linear >= TextSegment * 16u && linear < TextSegment * 16u + sizeof TextMemory)
         return &TextMemory[linear - TextSegment * 16u];
-    if (linear >= PoolStart && Pool.size() > 65536 && linear - PoolStart < Pool.size() - 65536)
-        return &Pool[linear - PoolStart];
     return nullptr;
 }
 
