@@ -40,14 +40,15 @@ constexpr uint32_t MixBlock = 1024;
 constexpr int32_t WeightOne = 1 << WeightBits;
 constexpr int32_t Scale = 32 << WeightBits;
 
-// Frames from now until the voice's address reaches its end, counting the frame that
-// gets there: the address after k frames is Address + (k x Rate + Fraction) / output
-// rate, whole bytes. UINT64_MAX at rate 0, which never gets there.
-uint64_t FramesToEnd(const Gf1Voice& v, uint32_t outputRate) {
+// Of the next `most` frames, how many the voice plays until its address reaches its
+// end, counting the frame that gets there; `most` when it gets there later or never
+// (at rate 0). The address after k frames is Address + (k x Rate + Fraction) / output
+// rate, whole bytes.
+uint32_t FramesToEnd(const Gf1Voice& v, uint32_t outputRate, uint32_t most) {
     if (v.Address >= v.End) return 1;
-    if (v.Rate == 0) return UINT64_MAX;
     const uint64_t needed = static_cast<uint64_t>(v.End - v.Address) * outputRate - v.Fraction;
-    return (needed + v.Rate - 1) / v.Rate;
+    if (needed > static_cast<uint64_t>(most) * v.Rate) return most;
+    return static_cast<uint32_t>((needed + v.Rate - 1) / v.Rate);
 }
 
 // Moves a silent voice on by `frames` that stay short of its end.
@@ -57,20 +58,26 @@ void Advance(Gf1Voice* v, uint32_t outputRate, uint32_t frames) {
     v->Fraction = static_cast<uint32_t>(total % outputRate);
 }
 
+// The output rate, and the weight for a fraction of a byte: Fraction x 2^9 /
+// outputRate, exactly, is Fraction x WeightFactor >> 32, WeightFactor 2^41 /
+// outputRate rounded up: Fraction < outputRate < 2^16 keeps the error under the
+// 1 / outputRate that parts a quotient from the next whole number.
+struct Output {
+    uint32_t Rate;
+    uint64_t WeightFactor;
+};
+
 // Adds `frames` frames of the voice that stay short of its end (no end to test on
 // the way) into `mix`: first the voice's interpolated bytes, frame by frame, then
 // those at its volume and pan in a loop of plain arithmetic the compiler vectorises.
-void MixRun(Gf1Voice* v, uint32_t outputRate, const uint8_t* memory, int32_t* mix, uint32_t frames, int32_t left,
+void MixRun(Gf1Voice* v, const Output& output, const uint8_t* memory, int32_t* mix, uint32_t frames, int32_t left,
             int32_t right) {
+    const uint32_t outputRate = output.Rate;
     const uint32_t step = v->Rate / outputRate, stepFraction = v->Rate % outputRate;
-    // The weight is Fraction x 2^9 / outputRate, exactly, as a product with 2^41 /
-    // outputRate rounded up: Fraction < outputRate < 2^16 keeps the error under the
-    // 1 / outputRate that parts a quotient from the next whole number.
-    const uint64_t weightFactor = ((uint64_t{1} << (32 + WeightBits)) + outputRate - 1) / outputRate;
     uint32_t address = v->Address, fraction = v->Fraction;
     int32_t interpolated[MixBlock];
     for (uint32_t i = 0; i < frames; ++i) {
-        const int32_t weight = static_cast<int32_t>(fraction * weightFactor >> 32);
+        const int32_t weight = static_cast<int32_t>(fraction * output.WeightFactor >> 32);
         interpolated[i] = static_cast<int8_t>(memory[address]) * (WeightOne - weight) +
                           static_cast<int8_t>(memory[address + 1]) * weight;
         address += step;
@@ -97,17 +104,17 @@ void MixRun(Gf1Voice* v, uint32_t outputRate, const uint8_t* memory, int32_t* mi
     }
 }
 
-void MixVoice(Gf1Voice* v, uint32_t outputRate, const uint8_t* memory, int32_t* mix, uint32_t frames) {
+void MixVoice(Gf1Voice* v, const Output& output, const uint8_t* memory, int32_t* mix, uint32_t frames) {
+    const uint32_t outputRate = output.Rate;
     if (!v->Running) return;
     const int32_t left = v->Volume * (v->Panning > 0 ? 64 - v->Panning : 64);
     const int32_t right = v->Volume * (v->Panning < 0 ? 64 + v->Panning : 64);
     // Runs up to the end, where the voice stops or goes round its loop.
     for (uint32_t done = 0; done < frames;) {
-        const uint64_t toEnd = FramesToEnd(*v, outputRate);
-        const uint32_t n = toEnd < frames - done ? static_cast<uint32_t>(toEnd) : frames - done;
+        const uint32_t n = FramesToEnd(*v, outputRate, frames - done);
         // A silent voice adds nothing: it only moves on.
         if (left == 0 && right == 0) Advance(v, outputRate, n);
-        else MixRun(v, outputRate, memory, mix + 2 * done, n, left, right);
+        else MixRun(v, output, memory, mix + 2 * done, n, left, right);
         done += n;
         if (v->Address < v->End) continue;
         if (!Loops(*v)) {
@@ -138,10 +145,12 @@ void Gf1Start(Gf1Chip* chip, uint16_t voice) {
 void Gf1Mix(Gf1Chip* chip, const uint8_t* memory, int16_t* stereoFrames, uint32_t frames) {
     Remember(chip);
     int32_t mix[2 * MixBlock];
+    const Output output{chip->OutputRate,
+                        ((uint64_t{1} << (32 + WeightBits)) + chip->OutputRate - 1) / chip->OutputRate};
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = frames - done > MixBlock ? MixBlock : frames - done;
         for (uint32_t i = 0; i < 2 * n; ++i) mix[i] = 0;
-        for (uint16_t k = 0; k < chip->ActiveVoices; ++k) MixVoice(&chip->Voices[k], chip->OutputRate, memory, mix, n);
+        for (uint16_t k = 0; k < chip->ActiveVoices; ++k) MixVoice(&chip->Voices[k], output, memory, mix, n);
         Clip(mix, stereoFrames + 2 * done, 2 * n);
         done += n;
     }

@@ -31,14 +31,15 @@ uint64_t Advance(uint32_t position, uint32_t* fraction, uint32_t rate, uint32_t 
     return whole > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(whole);
 }
 
-// Frames from now until the position reaches `end`, counting the frame that gets
-// there: the position after k frames is Position + (k x Rate + Fraction) / output
-// rate. UINT64_MAX at rate 0, which never gets there.
-uint64_t FramesToEnd(const Resampler& v, uint32_t end) {
+// Of the next `most` frames, how many play until the position reaches `end`,
+// counting the frame that gets there; `most` when it gets there later or never (at
+// rate 0). The position after k frames is Position + (k x Rate + Fraction) / output
+// rate.
+uint32_t FramesToEnd(const Resampler& v, uint32_t end, uint32_t most) {
     if (v.Position >= end) return 1;
-    if (v.Rate == 0) return UINT64_MAX;
     const uint64_t needed = static_cast<uint64_t>(end - v.Position) * v.OutputRate - v.Fraction;
-    return (needed + v.Rate - 1) / v.Rate;
+    if (needed > static_cast<uint64_t>(most) * v.Rate) return most;
+    return static_cast<uint32_t>((needed + v.Rate - 1) / v.Rate);
 }
 
 // Adds `frames` frames that stay short of the end (no end to test on the way) into
@@ -139,8 +140,7 @@ void ResamplerMix(Resampler* v, int32_t* mix, uint32_t frames, bool stereo) {
     const uint8_t width = stereo ? 2 : 1;
     // Runs up to the end, where the sample stops or goes round its loop.
     for (uint32_t done = 0; done < frames;) {
-        const uint64_t toEnd = FramesToEnd(*v, end);
-        const uint32_t n = toEnd < frames - done ? static_cast<uint32_t>(toEnd) : frames - done;
+        const uint32_t n = FramesToEnd(*v, end, frames - done);
         MixRun(v, mix + width * done, n, stereo, left, right);
         done += n;
         if (v->Position < end) continue;
