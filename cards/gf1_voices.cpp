@@ -58,26 +58,18 @@ void Advance(Gf1Voice* v, uint32_t outputRate, uint32_t frames) {
     v->Fraction = static_cast<uint32_t>(total % outputRate);
 }
 
-// The output rate, and the weight for a fraction of a byte: Fraction x 2^9 /
-// outputRate, exactly, is Fraction x WeightFactor >> 32, WeightFactor 2^41 /
-// outputRate rounded up: Fraction < outputRate < 2^16 keeps the error under the
-// 1 / outputRate that parts a quotient from the next whole number.
-struct Output {
-    uint32_t Rate;
-    uint64_t WeightFactor;
-};
-
 // Adds `frames` frames of the voice that stay short of its end (no end to test on
 // the way) into `mix`: first the voice's interpolated bytes, frame by frame, then
 // those at its volume and pan in a loop of plain arithmetic the compiler vectorises.
-void MixRun(Gf1Voice* v, const Output& output, const uint8_t* memory, int32_t* mix, uint32_t frames, int32_t left,
+void MixRun(Gf1Voice* v, const Gf1Chip& chip, const uint8_t* memory, int32_t* mix, uint32_t frames, int32_t left,
             int32_t right) {
-    const uint32_t outputRate = output.Rate;
+    const uint32_t outputRate = chip.OutputRate;
     const uint32_t step = v->Rate / outputRate, stepFraction = v->Rate % outputRate;
+    const uint64_t weightFactor = chip.WeightFactor;
     uint32_t address = v->Address, fraction = v->Fraction;
     int32_t interpolated[MixBlock];
     for (uint32_t i = 0; i < frames; ++i) {
-        const int32_t weight = static_cast<int32_t>(fraction * output.WeightFactor >> 32);
+        const int32_t weight = static_cast<int32_t>(fraction * weightFactor >> 32);
         interpolated[i] = static_cast<int8_t>(memory[address]) * (WeightOne - weight) +
                           static_cast<int8_t>(memory[address + 1]) * weight;
         address += step;
@@ -104,8 +96,8 @@ void MixRun(Gf1Voice* v, const Output& output, const uint8_t* memory, int32_t* m
     }
 }
 
-void MixVoice(Gf1Voice* v, const Output& output, const uint8_t* memory, int32_t* mix, uint32_t frames) {
-    const uint32_t outputRate = output.Rate;
+void MixVoice(Gf1Voice* v, const Gf1Chip& chip, const uint8_t* memory, int32_t* mix, uint32_t frames) {
+    const uint32_t outputRate = chip.OutputRate;
     if (!v->Running) return;
     const int32_t left = v->Volume * (v->Panning > 0 ? 64 - v->Panning : 64);
     const int32_t right = v->Volume * (v->Panning < 0 ? 64 + v->Panning : 64);
@@ -114,7 +106,7 @@ void MixVoice(Gf1Voice* v, const Output& output, const uint8_t* memory, int32_t*
         const uint32_t n = FramesToEnd(*v, outputRate, frames - done);
         // A silent voice adds nothing: it only moves on.
         if (left == 0 && right == 0) Advance(v, outputRate, n);
-        else MixRun(v, output, memory, mix + 2 * done, n, left, right);
+        else MixRun(v, chip, memory, mix + 2 * done, n, left, right);
         done += n;
         if (v->Address < v->End) continue;
         if (!Loops(*v)) {
@@ -132,6 +124,9 @@ void Gf1Clear(Gf1Chip* chip, uint16_t activeVoices, uint32_t outputRate) {
     std::memset(chip, 0, sizeof *chip);
     chip->ActiveVoices = activeVoices;
     chip->OutputRate = outputRate;
+    // Exact: a fraction is below the output rate, itself below 2^16, which keeps the
+    // error under the 1 / outputRate that parts a quotient from the next whole number.
+    chip->WeightFactor = ((uint64_t{1} << (32 + WeightBits)) + outputRate - 1) / outputRate;
 }
 
 void Gf1Start(Gf1Chip* chip, uint16_t voice) {
@@ -145,12 +140,10 @@ void Gf1Start(Gf1Chip* chip, uint16_t voice) {
 void Gf1Mix(Gf1Chip* chip, const uint8_t* memory, int16_t* stereoFrames, uint32_t frames) {
     Remember(chip);
     int32_t mix[2 * MixBlock];
-    const Output output{chip->OutputRate,
-                        ((uint64_t{1} << (32 + WeightBits)) + chip->OutputRate - 1) / chip->OutputRate};
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = frames - done > MixBlock ? MixBlock : frames - done;
         for (uint32_t i = 0; i < 2 * n; ++i) mix[i] = 0;
-        for (uint16_t k = 0; k < chip->ActiveVoices; ++k) MixVoice(&chip->Voices[k], output, memory, mix, n);
+        for (uint16_t k = 0; k < chip->ActiveVoices; ++k) MixVoice(&chip->Voices[k], *chip, memory, mix, n);
         Clip(mix, stereoFrames + 2 * done, 2 * n);
         done += n;
     }
