@@ -10,7 +10,13 @@ void Remember(Gf1Chip* chip) {
     if (chip->MomentsUsed < Gf1MomentsKept) ++chip->MomentsUsed;
     chip->NewestMoment = slot;
     chip->Moments[slot].Frame = chip->Mixed;
-    std::memcpy(chip->Moments[slot].Voices, chip->Voices, sizeof chip->Voices);
+    // Only the voices it mixes: a change of their number clears the chip.
+    std::memcpy(chip->Moments[slot].Voices, chip->Voices, chip->ActiveVoices * sizeof chip->Voices[0]);
+}
+
+void Clip(const int32_t* mix, int16_t* out, uint32_t samples) {
+    for (uint32_t i = 0; i < samples; ++i)
+        out[i] = static_cast<int16_t>(mix[i] > 32767 ? 32767 : mix[i] < -32768 ? -32768 : mix[i]);
 }
 
 // A loop needs its start before its end, however the registers were set.
@@ -30,40 +36,78 @@ uint32_t AddressAfter(const Gf1Voice& v, uint32_t outputRate, uint64_t frames) {
 // weighted by the 9 fraction bits of its address (so a driver puts the loop's first
 // byte after the loop's end).
 constexpr int32_t WeightBits = 9;
+constexpr uint32_t MixBlock = 1024;
+constexpr int32_t WeightOne = 1 << WeightBits;
+constexpr int32_t Scale = 32 << WeightBits;
 
-void MixVoice(Gf1Voice* v, uint32_t outputRate, const uint8_t* memory, int32_t* mix, uint32_t frames) {
-    if (!v->Running) return;
-    const int64_t left = v->Volume * (v->Panning > 0 ? 64 - v->Panning : 64);
-    const int64_t right = v->Volume * (v->Panning < 0 ? 64 + v->Panning : 64);
+// Of the next `most` frames, how many the voice plays until its address reaches its
+// end, counting the frame that gets there; `most` when it gets there later or never
+// (at rate 0). The address after k frames is Address + (k x Rate + Fraction) / output
+// rate, whole bytes.
+uint32_t FramesToEnd(const Gf1Voice& v, uint32_t outputRate, uint32_t most) {
+    if (v.Address >= v.End) return 1;
+    const uint64_t needed = static_cast<uint64_t>(v.End - v.Address) * outputRate - v.Fraction;
+    if (needed > static_cast<uint64_t>(most) * v.Rate) return most;
+    return static_cast<uint32_t>((needed + v.Rate - 1) / v.Rate);
+}
+
+// Moves a silent voice on by `frames` that stay short of its end.
+void Advance(Gf1Voice* v, uint32_t outputRate, uint32_t frames) {
+    const uint64_t total = static_cast<uint64_t>(frames) * v->Rate + v->Fraction;
+    v->Address += static_cast<uint32_t>(total / outputRate);
+    v->Fraction = static_cast<uint32_t>(total % outputRate);
+}
+
+// Adds `frames` frames of the voice that stay short of its end (no end to test on
+// the way) into `mix`: first the voice's interpolated bytes, frame by frame, then
+// those at its volume and pan in a loop of plain arithmetic the compiler vectorises.
+void MixRun(Gf1Voice* v, const Gf1Chip& chip, const uint8_t* memory, int32_t* mix, uint32_t frames, int32_t left,
+            int32_t right) {
+    const uint32_t outputRate = chip.OutputRate;
     const uint32_t step = v->Rate / outputRate, stepFraction = v->Rate % outputRate;
-    constexpr int64_t Scale = 32 << WeightBits;
-    constexpr int64_t WeightOne = 1 << WeightBits;
-    // The weight is Fraction x 2^9 / outputRate, kept as a quotient and remainder
-    // that step with Fraction, so no sample pays for a division.
-    const uint64_t stepScaled = static_cast<uint64_t>(stepFraction) << WeightBits;
-    const int64_t weightStep = static_cast<int64_t>(stepScaled / outputRate);
-    const uint32_t remainderStep = static_cast<uint32_t>(stepScaled % outputRate);
-    const uint64_t scaled = static_cast<uint64_t>(v->Fraction) << WeightBits;
-    int64_t weight = static_cast<int64_t>(scaled / outputRate);
-    uint32_t remainder = static_cast<uint32_t>(scaled % outputRate);
+    const uint64_t weightFactor = chip.WeightFactor;
+    uint32_t address = v->Address, fraction = v->Fraction;
+    int32_t interpolated[MixBlock];
     for (uint32_t i = 0; i < frames; ++i) {
-        const int64_t s = static_cast<int8_t>(memory[v->Address]) * (WeightOne - weight) +
-                          static_cast<int8_t>(memory[v->Address + 1]) * weight;
-        mix[2 * i] += static_cast<int32_t>(s * left / Scale);
-        mix[2 * i + 1] += static_cast<int32_t>(s * right / Scale);
-        v->Address += step;
-        v->Fraction += stepFraction;
-        weight += weightStep;
-        remainder += remainderStep;
-        if (remainder >= outputRate) {
-            remainder -= outputRate;
-            ++weight;
+        const int32_t weight = static_cast<int32_t>(fraction * weightFactor >> 32);
+        interpolated[i] = static_cast<int8_t>(memory[address]) * (WeightOne - weight) +
+                          static_cast<int8_t>(memory[address + 1]) * weight;
+        address += step;
+        fraction += stepFraction;
+        if (fraction >= outputRate) {
+            fraction -= outputRate;
+            ++address;
         }
-        if (v->Fraction >= outputRate) {
-            v->Fraction -= outputRate;
-            weight -= WeightOne;
-            ++v->Address;
+    }
+    v->Address = address;
+    v->Fraction = fraction;
+    // At most 128 x 2^9 x 64 x 64 = 2^28: 32 bits hold a product.
+    if (left == right) {
+        for (uint32_t i = 0; i < frames; ++i) {
+            const int32_t both = interpolated[i] * left / Scale;
+            mix[2 * i] += both;
+            mix[2 * i + 1] += both;
         }
+        return;
+    }
+    for (uint32_t i = 0; i < frames; ++i) {
+        mix[2 * i] += interpolated[i] * left / Scale;
+        mix[2 * i + 1] += interpolated[i] * right / Scale;
+    }
+}
+
+void MixVoice(Gf1Voice* v, const Gf1Chip& chip, const uint8_t* memory, int32_t* mix, uint32_t frames) {
+    const uint32_t outputRate = chip.OutputRate;
+    if (!v->Running) return;
+    const int32_t left = v->Volume * (v->Panning > 0 ? 64 - v->Panning : 64);
+    const int32_t right = v->Volume * (v->Panning < 0 ? 64 + v->Panning : 64);
+    // Runs up to the end, where the voice stops or goes round its loop.
+    for (uint32_t done = 0; done < frames;) {
+        const uint32_t n = FramesToEnd(*v, outputRate, frames - done);
+        // A silent voice adds nothing: it only moves on.
+        if (left == 0 && right == 0) Advance(v, outputRate, n);
+        else MixRun(v, chip, memory, mix + 2 * done, n, left, right);
+        done += n;
         if (v->Address < v->End) continue;
         if (!Loops(*v)) {
             v->Address = v->End;
@@ -80,6 +124,9 @@ void Gf1Clear(Gf1Chip* chip, uint16_t activeVoices, uint32_t outputRate) {
     std::memset(chip, 0, sizeof *chip);
     chip->ActiveVoices = activeVoices;
     chip->OutputRate = outputRate;
+    // Exact: a fraction is below the output rate, itself below 2^16, which keeps the
+    // error under the 1 / outputRate that parts a quotient from the next whole number.
+    chip->WeightFactor = ((uint64_t{1} << (32 + WeightBits)) + outputRate - 1) / outputRate;
 }
 
 void Gf1Start(Gf1Chip* chip, uint16_t voice) {
@@ -92,14 +139,12 @@ void Gf1Start(Gf1Chip* chip, uint16_t voice) {
 
 void Gf1Mix(Gf1Chip* chip, const uint8_t* memory, int16_t* stereoFrames, uint32_t frames) {
     Remember(chip);
-    constexpr uint32_t Block = 1024;
-    int32_t mix[2 * Block];
+    int32_t mix[2 * MixBlock];
     for (uint32_t done = 0; done < frames;) {
-        uint32_t n = frames - done > Block ? Block : frames - done;
+        uint32_t n = frames - done > MixBlock ? MixBlock : frames - done;
         for (uint32_t i = 0; i < 2 * n; ++i) mix[i] = 0;
-        for (uint16_t k = 0; k < chip->ActiveVoices; ++k) MixVoice(&chip->Voices[k], chip->OutputRate, memory, mix, n);
-        for (uint32_t i = 0; i < 2 * n; ++i)
-            stereoFrames[2 * done + i] = static_cast<int16_t>(mix[i] > 32767 ? 32767 : mix[i] < -32768 ? -32768 : mix[i]);
+        for (uint16_t k = 0; k < chip->ActiveVoices; ++k) MixVoice(&chip->Voices[k], *chip, memory, mix, n);
+        Clip(mix, stereoFrames + 2 * done, 2 * n);
         done += n;
     }
     chip->Mixed += frames;

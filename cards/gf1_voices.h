@@ -35,6 +35,9 @@ struct Gf1Chip {
     Gf1Voice Voices[GusMaxVoices];
     uint16_t ActiveVoices;  // the chip mixes voices 0 .. ActiveVoices - 1
     uint32_t OutputRate;
+    // 2^41 / OutputRate rounded up: a fraction times it, over 2^32, is its weight in
+    // the interpolation (Gf1Clear sets it).
+    uint64_t WeightFactor;
     uint64_t Mixed;         // frames mixed since the chip started; a change lands here
     Gf1Moment Moments[Gf1MomentsKept];
     int MomentsUsed;

@@ -1,9 +1,10 @@
 // The WAV recording: header, frames and silence appended, the size limit, failures reported.
 #include "host/wav_writer.h"
 
-#include "pc/dos_exit.h"
+#include <bit>
 #include "host/shown_value.h"
 #include "host/whole_file.h"
+#include "pc/dos_exit.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ namespace {
 constexpr uint64_t MaxDataBytes = (0xFFFFFFFFull - 36) / 4 * 4;
 
 WholeFile File;
+char WriteBuffer[1 << 20];  // the open file's, until it is closed
 uint32_t Rate = 0;
 uint64_t DataBytes = 0;
 bool Full = false;
@@ -22,6 +24,19 @@ void Put16(uint8_t* p, uint16_t v) {
 void Put32(uint8_t* p, uint32_t v) {
     Put16(p, static_cast<uint16_t>(v));
     Put16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
+// The file's samples are little-endian: a host that is too writes its own as they are.
+bool WriteSamples(const int16_t* samples, uint32_t count) {
+    if constexpr (std::endian::native == std::endian::little) return std::fwrite(samples, 2, count, File.File) == count;
+    uint8_t bytes[4096];
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t n = count - done > sizeof bytes / 2 ? sizeof bytes / 2 : count - done;
+        for (uint32_t i = 0; i < n; ++i) Put16(bytes + 2 * i, static_cast<uint16_t>(samples[done + i]));
+        if (std::fwrite(bytes, 2, n, File.File) != n) return false;
+        done += n;
+    }
+    return true;
 }
 
 bool WriteHeader() {
@@ -56,6 +71,9 @@ bool WavOpen(const std::string& path, std::string* error) {
     DataBytes = 0;
     Full = false;
     if (!WholeFileOpen(&File, path, error)) return false;
+    // A whole show is some 15 MB, taken a millisecond at a time: large writes, not
+    // thousands of the file system's block size.
+    std::setvbuf(File.File, WriteBuffer, _IOFBF, sizeof WriteBuffer);
     if (WriteHeader()) return true;
     *error = WholeFileWriteError(File);
     WholeFileDiscard(&File);
@@ -69,15 +87,8 @@ void WavAppend(const int16_t* stereoFrames, uint32_t frames, uint32_t rate) {
         frames = static_cast<uint32_t>((MaxDataBytes - DataBytes) / 4);
         Full = true;
     }
-    uint8_t bytes[4096];
-    uint32_t done = 0;
-    while (done < frames) {
-        uint32_t n = frames - done > sizeof bytes / 4 ? sizeof bytes / 4 : frames - done;
-        for (uint32_t i = 0; i < 2 * n; ++i) Put16(bytes + 2 * i, static_cast<uint16_t>(stereoFrames[2 * done + i]));
-        if (std::fwrite(bytes, 1, 4 * n, File.File) != 4 * n) return Fail();
-        done += n;
-        DataBytes += 4ull * n;
-    }
+    if (!WriteSamples(stereoFrames, 2 * frames)) return Fail();
+    DataBytes += 4ull * frames;
     if (Full)
         HostFailure("RETRACE_WAV: " + ShownValue(File.Path) + " is full: a WAV file holds 4 GB of sound at most");
 }

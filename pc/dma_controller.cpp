@@ -122,10 +122,8 @@ void WritePage(uint16_t port, uint8_t value) {
         if (PagePorts[k] == port) State[k].Page = value;
 }
 
-uint8_t MemoryByte(uint32_t linear) {
-    const uint8_t* at = DosMemoryAt(linear);
-    return at ? *at : 0xFF;  // nothing there: the bus floats high
-}
+// What a read gives where no memory is: the bus floats high.
+constexpr uint8_t Floating = 0xFF;
 
 }  // namespace
 
@@ -150,7 +148,10 @@ uint32_t DmaRead(uint8_t channel, uint8_t* out, uint32_t units) {
         if (const uint8_t* from = DosMemorySpan(linear, span * unitBytes)) {
             std::memcpy(out, from, span * unitBytes);
         } else {
-            for (uint32_t i = 0; i < span * unitBytes; ++i) out[i] = MemoryByte(linear + i);
+            for (uint32_t i = 0; i < span * unitBytes; ++i) {
+                const uint8_t* at = DosMemoryAt(linear + i);
+                out[i] = at ? *at : Floating;
+            }
         }
         out += span * unitBytes;
         moved += span;

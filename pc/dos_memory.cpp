@@ -87,9 +87,10 @@ const uint8_t* DosMemorySpan(uint32_t linear, uint32_t bytes) {
     const auto inside = [&](uint32_t start, uint64_t size) {
         return linear >= start && bytes <= size && linear - start <= size - bytes;
     };
+    // The pool first: it holds what cards read.
+    if (Pool.size() > 65536 && inside(PoolStart, Pool.size() - 65536)) return &Pool[linear - PoolStart];
     if (inside(VideoSegment * 16u, sizeof VideoMemory)) return &VideoMemory[linear - VideoSegment * 16u];
     if (inside(TextSegment * 16u, sizeof TextMemory)) return &TextMemory[linear - TextSegment * 16u];
-    if (Pool.size() > 65536 && inside(PoolStart, Pool.size() - 65536)) return &Pool[linear - PoolStart];
     return nullptr;
 }
 

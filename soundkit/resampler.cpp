@@ -31,6 +31,57 @@ uint64_t Advance(uint32_t position, uint32_t* fraction, uint32_t rate, uint32_t 
     return whole > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(whole);
 }
 
+// Of the next `most` frames, how many play until the position reaches `end`,
+// counting the frame that gets there; `most` when it gets there later or never (at
+// rate 0). The position after k frames is Position + (k x Rate + Fraction) / output
+// rate.
+uint32_t FramesToEnd(const Resampler& v, uint32_t end, uint32_t most) {
+    if (v.Position >= end) return 1;
+    const uint64_t needed = static_cast<uint64_t>(end - v.Position) * v.OutputRate - v.Fraction;
+    if (needed > static_cast<uint64_t>(most) * v.Rate) return most;
+    return static_cast<uint32_t>((needed + v.Rate - 1) / v.Rate);
+}
+
+// Adds `frames` frames that stay short of the end (no end to test on the way) into
+// `mix`, a block at a time: the sample's bytes frame by frame first, then those at
+// the gains in a loop of plain arithmetic the compiler vectorises.
+void MixRun(Resampler* v, int32_t* mix, uint32_t frames, bool stereo, int32_t left, int32_t right) {
+    constexpr uint32_t Block = 256;
+    const uint32_t whole = v->Rate / v->OutputRate, part = v->Rate % v->OutputRate;
+    uint32_t position = v->Position, fraction = v->Fraction;
+    int32_t bytes[Block];
+    for (uint32_t done = 0; done < frames;) {
+        const uint32_t n = frames - done > Block ? Block : frames - done;
+        for (uint32_t i = 0; i < n; ++i) {
+            bytes[i] = static_cast<int8_t>(FarByte(v->Data, static_cast<uint16_t>(position)) ^ v->Flip);
+            position += whole;
+            fraction += part;
+            if (fraction >= v->OutputRate) {
+                fraction -= v->OutputRate;
+                ++position;
+            }
+        }
+        int32_t* out = mix + (stereo ? 2 : 1) * done;
+        if (!stereo) {
+            for (uint32_t i = 0; i < n; ++i) out[i] += bytes[i] * left / 32;
+        } else if (left == right) {
+            for (uint32_t i = 0; i < n; ++i) {
+                const int32_t both = bytes[i] * left / 32;
+                out[2 * i] += both;
+                out[2 * i + 1] += both;
+            }
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                out[2 * i] += bytes[i] * left / 32;
+                out[2 * i + 1] += bytes[i] * right / 32;
+            }
+        }
+        done += n;
+    }
+    v->Position = position;
+    v->Fraction = fraction;
+}
+
 void Remember(Resampler* v, uint64_t frame) {
     uint8_t slot;
     if (v->ChangesUsed > 0 && v->Changes[v->NewestChange].Frame == frame) {
@@ -86,34 +137,20 @@ void ResamplerMix(Resampler* v, int32_t* mix, uint32_t frames, bool stereo) {
     const bool loops = Loops(v->LoopStart, v->LoopEnd);
     const uint32_t end = loops ? v->LoopEnd : v->Length;
     const uint32_t lap = static_cast<uint32_t>(v->LoopEnd - v->LoopStart);
-    const uint32_t whole = v->Rate / v->OutputRate, part = v->Rate % v->OutputRate;
-    uint32_t position = v->Position, fraction = v->Fraction;
-    for (uint32_t i = 0; i < frames; ++i) {
-        int32_t s = static_cast<int8_t>(FarByte(v->Data, static_cast<uint16_t>(position)) ^ v->Flip);
-        if (stereo) {
-            mix[2 * i] += s * left / 32;
-            mix[2 * i + 1] += s * right / 32;
-        } else {
-            mix[i] += s * left / 32;
+    const uint8_t width = stereo ? 2 : 1;
+    // Runs up to the end, where the sample stops or goes round its loop.
+    for (uint32_t done = 0; done < frames;) {
+        const uint32_t n = FramesToEnd(*v, end, frames - done);
+        MixRun(v, mix + width * done, n, stereo, left, right);
+        done += n;
+        if (v->Position < end) continue;
+        if (!loops) {
+            v->Position = v->Length;
+            v->Playing = false;
+            return;
         }
-        position += whole;
-        fraction += part;
-        if (fraction >= v->OutputRate) {
-            fraction -= v->OutputRate;
-            ++position;
-        }
-        if (position >= end) {
-            if (!loops) {
-                v->Position = v->Length;
-                v->Fraction = fraction;
-                v->Playing = false;
-                return;
-            }
-            position = v->LoopStart + (position - v->LoopStart) % lap;
-        }
+        v->Position = v->LoopStart + (v->Position - v->LoopStart) % lap;
     }
-    v->Position = position;
-    v->Fraction = fraction;
 }
 
 void ResamplerSkip(Resampler* v, uint64_t frames) {

@@ -1,6 +1,9 @@
 // The channels mixed into the DMA ring block by block, clipped to the output mode's samples.
 #include "soundkit/software_mixer.h"
 
+#include <bit>
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t Block = 512;
@@ -10,18 +13,35 @@ int16_t Clip16(int32_t value) {
     return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value);
 }
 
-void Store(SoftwareMixer* m, uint32_t frame, const int32_t* values) {
-    const uint8_t channels = m->Stereo ? 2 : 1;
-    uint16_t at = static_cast<uint16_t>(frame * MixerFrameBytes(m->Stereo, m->SixteenBit));
-    for (uint8_t c = 0; c < channels; ++c) {
-        int16_t s = Clip16(values[c]);
-        if (m->SixteenBit) {
-            FarByte(m->Ring, at++) = static_cast<uint8_t>(s);
-            FarByte(m->Ring, at++) = static_cast<uint8_t>(static_cast<uint16_t>(s) >> 8);
-        } else {
-            FarByte(m->Ring, at++) = static_cast<uint8_t>((s >> 8) + 128);
+// Bytes into the ring from byte `at` on, wrapping inside its segment as FarByte does.
+void CopyIntoRing(FarPtr ring, uint16_t at, const uint8_t* bytes, uint32_t count) {
+    const uint16_t start = static_cast<uint16_t>(ring.Offset + at);
+    const uint32_t first = count < 0x10000u - start ? count : 0x10000u - start;
+    std::memcpy(ring.Base + start, bytes, first);
+    std::memcpy(ring.Base, bytes + first, count - first);
+}
+
+// `frames` frames of mix sums into the ring from `ringFrame` on, clipped to the output
+// mode's samples: 16-bit ones signed, low byte first; 8-bit ones unsigned.
+void Store(SoftwareMixer* m, uint32_t ringFrame, const int32_t* mix, uint32_t frames) {
+    const uint32_t samples = (m->Stereo ? 2 : 1) * frames;
+    const uint16_t at = static_cast<uint16_t>(ringFrame * MixerFrameBytes(m->Stereo, m->SixteenBit));
+    uint8_t bytes[4 * Block];
+    if (!m->SixteenBit) {
+        for (uint32_t i = 0; i < samples; ++i) bytes[i] = static_cast<uint8_t>((Clip16(mix[i]) >> 8) + 128);
+        return CopyIntoRing(m->Ring, at, bytes, samples);
+    }
+    int16_t clipped[2 * Block];
+    for (uint32_t i = 0; i < samples; ++i) clipped[i] = Clip16(mix[i]);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, clipped, 2 * samples);
+    } else {
+        for (uint32_t i = 0; i < samples; ++i) {
+            bytes[2 * i] = static_cast<uint8_t>(clipped[i]);
+            bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(clipped[i]) >> 8);
         }
     }
+    CopyIntoRing(m->Ring, at, bytes, 2 * samples);
 }
 
 }  // namespace
@@ -31,8 +51,9 @@ uint8_t MixerFrameBytes(bool stereo, bool sixteenBit) {
 }
 
 void MixerSilence(SoftwareMixer* m) {
-    const int32_t zero[2] = {0, 0};
-    for (uint32_t f = 0; f < m->RingFrames; ++f) Store(m, f, zero);
+    const int32_t zero[2 * Block] = {};
+    for (uint32_t f = 0; f < m->RingFrames; f += Block)
+        Store(m, f, zero, m->RingFrames - f > Block ? Block : m->RingFrames - f);
 }
 
 void MixerRun(SoftwareMixer* m, ChannelTable* channels, uint64_t upTo) {
@@ -45,7 +66,7 @@ void MixerRun(SoftwareMixer* m, ChannelTable* channels, uint64_t upTo) {
         if (n > m->RingFrames - ringFrame) n = m->RingFrames - ringFrame;
         for (uint32_t i = 0; i < width * n; ++i) mix[i] = 0;
         for (uint16_t c = 0; c < channels->Count; ++c) ResamplerMix(&channels->Items[c].Sound, mix, n, m->Stereo);
-        for (uint32_t i = 0; i < n; ++i) Store(m, ringFrame + i, mix + width * i);
+        Store(m, ringFrame, mix, n);
         m->Mixed += n;
     }
 }

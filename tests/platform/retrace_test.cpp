@@ -144,4 +144,25 @@ TEST_F(RetraceTest, TheSystemBoardsPortsStayWhenTheCardsAreTakenOff) {
     EXPECT_EQ(ReadPort(0x60), 0);
 }
 
+// Two devices that claim the same ports: the one installed first answers there, the
+// other at the rest of its own; once the cards are off, a card put back answers at
+// all of its ports. A range running past FFFFh ends there.
+TEST_F(RetraceTest, ThePortsOfTwoDevicesGoToTheOneInstalledFirst) {
+    const PortReader first = [](uint16_t) -> uint8_t { return 0x11; };
+    const PortReader second = [](uint16_t) -> uint8_t { return 0x22; };
+    InstallPortHandler(0x220, 0x10, first, nullptr);
+    InstallPortHandler(0x228, 0x10, second, nullptr);
+    InstallPortHandler(0xFFF8, 0x20, second, nullptr);
+    const struct {
+        uint16_t Port;
+        uint8_t Value;
+    } cases[] = {{0x21F, 0xFF}, {0x220, 0x11},  {0x22F, 0x11},  {0x230, 0x22}, {0x237, 0x22},
+                 {0x238, 0xFF}, {0xFFF7, 0xFF}, {0xFFFF, 0x22}, {0x300, 0xFF}};
+    for (const auto& c : cases) EXPECT_EQ(ReadPort(c.Port), c.Value) << std::hex << c.Port;
+    RemovePortHandlers();
+    InstallPortHandler(0x228, 0x10, second, nullptr);
+    EXPECT_EQ(ReadPort(0x22A), 0x22);
+    EXPECT_EQ(ReadPort(0x220), 0xFF);
+}
+
 }  // namespace
