@@ -3,8 +3,10 @@
 # trivial player of the same stream on the same server, interleaved: the show's own
 # sound rendered headless and played by paplay. The sink's monitor is recorded
 # (parec); a gap is a run of digital silence of 10 ms or more that the stream does
-# not hold (bench/audio/gaps.py). Also the processor time of the program, the
-# sound server and the player over each run.
+# not hold (bench/audio/gaps.py), counted against the headless stream and, for the
+# window, against its own RETRACE_WAV (what it handed the server, whose silences
+# follow its real time). Also the processor time of the program, the sound server
+# and the player over each run.
 #
 #   bench/audio/whole_show_gaps.sh [pairs] [program] [cards]   (default 2, intro, gus)
 #
@@ -38,7 +40,7 @@ for pair in $(seq 1 "$pairs"); do
     start=$(date +%s.%N)
     if [ "$who" = window ]; then
       /usr/bin/time -f "%U %S" -o "$work/time" env DISPLAY="$display" SDL_VIDEODRIVER=x11 \
-        RETRACE_CARDS="$cards" "$program" >/dev/null 2>&1
+        RETRACE_CARDS="$cards" RETRACE_WAV="$work/played.wav" "$program" >/dev/null 2>&1
     else
       /usr/bin/time -f "%U %S" -o "$work/time" paplay "$work/show.wav"
     fi
@@ -52,5 +54,11 @@ for pair in $(seq 1 "$pairs"); do
         printf "%s %d: %.2f s; %s %.3f of a core, sound server %.3f; ", who, pair, d,
           who == "window" ? "program" : "player", (u[1] + u[2]) / d, (a - b) / hz / d }'
     bench/audio/gaps.py "$work/rec.raw" "$work/show.wav"
+    # The window's own stream (what it handed the server) holds the silences its real
+    # time gave it; against that, a gap is one the server made.
+    if [ "$who" = window ]; then
+      printf '  against what the window handed the server: '
+      bench/audio/gaps.py "$work/rec.raw" "$work/played.wav"
+    fi
   done
 done
