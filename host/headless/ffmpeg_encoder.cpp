@@ -32,9 +32,9 @@ constexpr int HighDescriptor = 10;
 constexpr int CheckMilliseconds = 100;
 // An ffmpeg that reads nothing and uses no processor time this long has stopped.
 constexpr int IdleChecks = 5;
-// The encoder's threads: about 25 MB each at 1920 x 1440; past 8 the memory grows
-// faster than the speed.
-constexpr int EncoderThreads = 8;
+// The encoder's frame threads: about 30 MB each at 1920 x 1440, where 6 keep ffmpeg
+// under 400 MB; on a busy machine more add memory faster than speed.
+constexpr int EncoderThreads = 6;
 // How long a stopped ffmpeg has to end once its inputs are closed.
 constexpr int EndMilliseconds = 1000;
 
@@ -74,6 +74,13 @@ std::vector<std::string> Arguments(const EncoderSettings& s) {
     std::string sharp = "scale=" + std::to_string(s.Width) + ":" + std::to_string(s.Height) + ":flags=neighbor,format=rgb24";
     // Browsers play 8-bit 4:2:0; BT.709 as HD players assume it, tagged so.
     std::string yuv = sharp + ",scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
+    // Where every source pixel covers a colour sample or more, converting at the source's
+    // size and scaling straight to 4:2:0 costs a tenth as much; the brightness is the same,
+    // and a colour edge falls on the source pixel under each colour sample. Smaller, the
+    // colour samples are mixed from the scaled picture, as no source pixel may be lost.
+    if (s.Width >= 2 * s.SourceWidth && s.Height >= 2 * s.SourceHeight)
+        yuv = "scale=out_color_matrix=bt709:out_range=tv,format=yuv444p,scale=" + std::to_string(s.Width) + ":" +
+              std::to_string(s.Height) + ":flags=neighbor,format=yuv420p";
     std::vector<std::string> tags = {"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"};
     std::vector<std::string> codecs;
     bool matroska = s.Format == VideoFormat::Mkv;
@@ -81,14 +88,24 @@ std::vector<std::string> Arguments(const EncoderSettings& s) {
         case VideoFormat::Mp4:
         case VideoFormat::Mkv:
             // The pictures are flat and blocky: veryfast makes files about as small as
-            // the slower presets, for half the work.
+            // the slower presets, for half the work. Without the deblocking filter the
+            // pixels' edges stay sharp and the files smaller; without B-frames and with
+            // the simplest motion searches it takes half the work again, and fewer frames
+            // wait in memory. The lookahead on 4 threads, 4 frames ahead of the encoder,
+            // keeps the frame threads fed.
             if (s.Lossless)
                 codecs = {"-map", "0:v:0", "-vf", sharp, "-c:v", "libx264rgb", "-qp", "0", "-preset", "veryfast",
                           "-c:a", matroska ? "flac" : "alac"};
             else {
                 codecs = {"-map", "0:v:0", "-vf", yuv, "-c:v", "libx264", "-preset", "veryfast", "-crf", "16"};
+                codecs.insert(
+                    codecs.end(),
+                    {"-x264-params", "no-deblock=1:bframes=0:subme=1:me=dia:lookahead-threads=4:sync-lookahead=4"});
                 codecs.insert(codecs.end(), tags.begin(), tags.end());
-                codecs.insert(codecs.end(), {"-c:a", "aac", "-b:a", "192k"});
+                // The fast coder: at this rate it sounds as good as the default (ffmpeg once
+                // made it the default for that) in a third of the time, time that ffmpeg
+                // spends on the one thread that also feeds the picture encoder.
+                codecs.insert(codecs.end(), {"-c:a", "aac", "-aac_coder", "fast", "-b:a", "192k"});
             }
             // MP4's clock holds the display's rate exactly (Matroska's counts whole
             // milliseconds).

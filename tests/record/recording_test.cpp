@@ -73,13 +73,14 @@ std::string DecodeSound(const fs::path& video) {
     return Output("ffmpeg -v error -i '" + video.string() + "' -map 0:a -f s16le -");
 }
 
-// A captured 320 x 200 frame scaled as the recording scales it.
+// A captured frame (320 x 200, or the 720 x 400 text page) scaled as the recording scales it.
 std::string ScaledCapture(const fs::path& png, int width, int height) {
     std::string rgb = Output("ffmpeg -v error -i '" + png.string() + "' -f rawvideo -pix_fmt rgb24 -");
     std::string out(size_t(width) * size_t(height) * 3, '\0');
-    if (rgb.size() != 320u * 200 * 3) return "";
+    bool text = rgb.size() == 720u * 400 * 3;
+    if (!text && rgb.size() != 320u * 200 * 3) return "";
     NearestScaler scaler;
-    NearestScalerResize(&scaler, 320, 200, width, height);
+    NearestScalerResize(&scaler, text ? 720 : 320, text ? 400 : 200, width, height);
     ScaleNearest(scaler, reinterpret_cast<const uint8_t*>(rgb.data()), reinterpret_cast<uint8_t*>(out.data()));
     return out;
 }
@@ -114,9 +115,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(Dir); }
 
-    ProgramRun Record(std::map<std::string, std::string> settings) {
+    ProgramRun Record(std::map<std::string, std::string> settings, const std::vector<std::string>& args = {}) {
         settings.try_emplace("RETRACE_BACKEND", "headless");
-        return RunProgram(INTRO_PATH, {}, settings, 240);
+        return RunProgram(INTRO_PATH, args, settings, 240);
     }
     std::vector<std::string> Names(const fs::path& dir) const {
         std::vector<std::string> names;
@@ -467,6 +468,10 @@ TEST_F(RecordingTest, ARunThatFailsForAnotherReasonLeavesNoVideo) {
 int ShownAt(int k, int fps) { return static_cast<int>(int64_t(k) * 25175000 / (int64_t(fps) * 359200)); }
 
 TEST_F(RecordingTest, EachKindOfFileDecodesAndShowsTheRightFramesAtItsRate) {
+    // The setup screen's text page, moved on and left.
+    const std::map<std::string, std::string> textPage = {{"RETRACE_KEYS", "down@70,esc@200"}};
+    std::map<std::string, std::string> largeTextPage = textPage;
+    largeTextPage["RETRACE_VIDEO_SIZE"] = "1920x1440";
     const struct {
         const char* Name;
         std::map<std::string, std::string> More;
@@ -475,14 +480,24 @@ TEST_F(RecordingTest, EachKindOfFileDecodesAndShowsTheRightFramesAtItsRate) {
         const char* PixelFormat;
         int Fps;     // 0: the display's
         bool Exact;  // the pictures as captured, to the bit
+        std::vector<std::string> Args = {};
     } cases[] = {
         {"a.mkv", {}, "h264", "aac", "yuv420p", 0, false},
         {"a.webm", {}, "vp9", "opus", "yuv420p", 0, false},
         {"a.gif", {{"RETRACE_VIDEO_SIZE", "320x240"}}, "gif", "", "bgra", 50, true},
         {"lossless.mkv", {{"RETRACE_VIDEO_CODEC", "lossless"}}, "h264", "flac", "gbrp", 0, true},
-        {"sixty.mp4", {{"RETRACE_VIDEO_CODEC", "lossless"}, {"RETRACE_VIDEO_FPS", "60"}}, "h264", "alac", "gbrp", 60,
+        {"sixty.mp4",
+         {{"RETRACE_VIDEO_CODEC", "lossless"}, {"RETRACE_VIDEO_FPS", "60"}},
+         "h264",
+         "alac",
+         "gbrp",
+         60,
          true},
         {"thirty.mp4", {{"RETRACE_VIDEO_FPS", "30"}}, "h264", "aac", "yuv420p", 30, false},
+        // The coloured text page: its colours mixed from the scaled picture where it is
+        // smaller than twice the page, converted at its own size where larger.
+        {"text.mp4", textPage, "h264", "aac", "yuv420p", 0, false, {"setup"}},
+        {"large-text.mp4", largeTextPage, "h264", "aac", "yuv420p", 0, false, {"setup"}},
     };
     const int frames = 140;  // 2 s
     for (const auto& c : cases) {
@@ -492,7 +507,7 @@ TEST_F(RecordingTest, EachKindOfFileDecodesAndShowsTheRightFramesAtItsRate) {
         settings["RETRACE_VIDEO_TO"] = std::to_string(frames);
         settings["RETRACE_CAPTURE"] = "all";
         settings["RETRACE_CAPTURE_DIR"] = Dir / "capture";
-        ProgramRun run = Record(settings);
+        ProgramRun run = Record(settings, c.Args);
         ASSERT_EQ(run.ExitCode, 0) << c.Name << ": " << run.Stderr;
         fs::path video = Dir / c.Name;
         EXPECT_EQ(Output("ffmpeg -v error -i '" + video.string() + "' -f null - 2>&1"), "")
