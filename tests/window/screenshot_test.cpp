@@ -175,7 +175,10 @@ TEST_F(ScreenshotTest, F12SavesTheTextPageAsTheHeadlessCaptureShowsIt) {
     EXPECT_TRUE(shot.Pixels == Scaled(page, 1600, 1200)) << "the page at 4:3, each dot under its own place";
 }
 
-TEST_F(ScreenshotTest, ABurstOfTenPressesKeepsTheShowsFramesShown) {
+// Frames shown against the machine's clock: with the tests that measure it.
+class RealTimeScreenshotTest : public ScreenshotTest {};
+
+TEST_F(RealTimeScreenshotTest, ABurstOfTenPressesKeepsTheShowsFramesShown) {
     // Each shot takes about three frames to scale and encode: off the frame thread,
     // ten in a row cost the show no more frames than a stretch without them.
     auto framesNeverShown = [&](int presses) {
