@@ -71,9 +71,16 @@ int64_t LineBegunBy(Nanoseconds t) {
 }
 Nanoseconds LineStart(int64_t line) { return static_cast<Nanoseconds>(static_cast<__int128>(line) * 32000000 / 1007); }
 
-// With a scan-out hook set, a wait wakes on the way as each frame's scan-out begins
-// and runs the hooks, so that a window presents the frame as it is then.
+// With a scan-out hook set, a wait runs the hooks of the scan-outs before its end, so
+// that a window presents each frame as it is from its first line. Virtual time wakes
+// for each. In real time the frame scanned out next is handed over as the wait begins:
+// nothing the program does can change it while it waits, so it is what its scan-out
+// shows, and the thread need not wake for it.
 void WaitUntil(Nanoseconds when) {
+    if (ScanOutHook && !ClockIsVirtual()) {
+        VgaCatchUp();
+        if (ScanOutsSeen == FramesSeen && VgaScanOutStart(ScanOutsSeen) < when) ScanOutHook(ScanOutsSeen++);
+    }
     while (ScanOutHook && VgaScanOutStart(ScanOutsSeen) < when) {
         ClockWaitUntil(VgaScanOutStart(ScanOutsSeen));
         VgaCatchUp();

@@ -61,9 +61,10 @@ int64_t VgaScanOutsBegunBy(Nanoseconds t);
 using VgaFrameHook = void (*)(int64_t frame);
 void VgaSetFrameHook(VgaFrameHook hook);
 // What a window does as a frame's scan-out begins: present it as it is then. Called
-// on the main thread, once per frame in order, before that frame's retrace: a wait
-// for the retrace bit wakes for it on the clock, otherwise the first port access
-// after it runs it.
+// on the main thread, once per frame in order, after the retrace before it and before
+// its own: a wait for the retrace bit runs it (in virtual time it wakes for it on the
+// clock; in real time, where the program can change nothing while it waits, at once),
+// otherwise the first port access after the scan-out began runs it.
 void VgaSetScanOutHook(VgaFrameHook hook);
 // Runs the hooks for every scan-out and retrace begun since the last call, in time
 // order (port accesses do this).

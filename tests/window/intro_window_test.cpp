@@ -121,8 +121,9 @@ TEST_P(RealTimeIntroWindowTest, WaitingForTheDisplayDoesNotUseUpACore) {
 
 // A monitor shows a frame from its first line, a millisecond after the retrace and
 // back porch before it: the grey ramp that a pass loads just after a retrace is in
-// the frame presented next, before the following retrace, and no frame is presented
-// before its scan-out begins. Two seconds of the show.
+// the frame presented next, before the following retrace. The window takes a frame
+// once the program waits for that retrace, so no frame is presented before the
+// retrace ahead of it has ended. Two seconds of the show.
 TEST_P(RealTimeIntroWindowTest, ARampLoadedAfterARetraceIsPresentedBeforeTheNextOne) {
     int code = -1;
     int64_t display = -1, loadedAfter = -1;
@@ -134,7 +135,7 @@ TEST_P(RealTimeIntroWindowTest, ARampLoadedAfterARetraceIsPresentedBeforeTheNext
         double seconds = 0;
         fields >> event >> frame >> seconds;
         if (event == "presented") {
-            early += seconds < static_cast<double>(VgaScanOutStart(frame)) / 1e9 - 1e-6;
+            early += seconds < static_cast<double>(VgaRetraceEnd(frame - 1)) / 1e9 - 1e-6;
             presentedInTime += loadedAfter >= 0 && frame == loadedAfter + 1;
             loadedAfter = -1;
         } else if (event == "display") {
@@ -146,7 +147,7 @@ TEST_P(RealTimeIntroWindowTest, ARampLoadedAfterARetraceIsPresentedBeforeTheNext
         }
     }
     EXPECT_EQ(code, 0) << "after the close request";
-    EXPECT_EQ(early, 0) << "frames presented before their scan-out began";
+    EXPECT_EQ(early, 0) << "frames presented before the retrace ahead of them ended";
     ASSERT_GE(loads, 10);
     // A host too busy to wake within the frame may miss one now and then.
     EXPECT_GE(presentedInTime, loads * 9 / 10) << "of " << loads << " ramps loaded after a retrace";
