@@ -36,6 +36,9 @@ uint64_t LastHeard = 0;  // the model's position never goes back when a burst co
 // A stream opened on a host device whose start the next frame waits for. The open
 // itself comes with interrupts off, when no transfer can feed the device.
 std::atomic<bool> StartPending{false};
+// The first frame of the stream that is not silence, once a host device has taken it.
+constexpr uint64_t NoSoundYet = UINT64_MAX;
+std::atomic<uint64_t> FirstSound{NoSoundYet};
 Nanoseconds OpenTime = 0;
 Nanoseconds LastPull = 0;
 int SinkTick = -1;
@@ -72,6 +75,12 @@ void SinkTicked(Nanoseconds when) { TakeDue(when); }
 void HostPulled(int16_t* frames, uint32_t n) {
     Source(frames, n);
     WavAppend(frames, n, Rate);
+    if (FirstSound.load() == NoSoundYet)
+        for (uint32_t i = 0; i < 2 * n; ++i)
+            if (frames[i] != 0) {
+                FirstSound = Taken.load() + i / 2;
+                break;
+            }
     Nanoseconds now = ClockNow();
     std::lock_guard<std::mutex> guard(Lock);
     Trace("audio taken %llu %u %.6f", static_cast<unsigned long long>(Taken.load()), n, static_cast<double>(now) / 1e9);
@@ -84,11 +93,13 @@ void HostPulled(int16_t* frames, uint32_t n) {
 
 void AudioOutputAwaitStart() {
     if (!StartPending.exchange(false) || Current != Mode::HostDevice) return;
-    // What the path took before this frame is the silence it started with: the
-    // sound the program has asked for comes after it.
-    const uint64_t before = Taken.load();
+    // What the path took before this frame is the silence it started with and, where
+    // it took more than one request by now, maybe the program's first sound: the
+    // frame waits until that sound is heard, or else all it took.
+    const uint64_t before = Taken.load(), first = FirstSound.load();
+    const uint64_t wanted = first < before ? first + 1 : before > 0 ? before : 1;
     const Nanoseconds until = ClockNow() + StartWaitLimit;
-    while (AudioOutputHeardFrames() < (before > 0 ? before : 1)) {
+    while (AudioOutputHeardFrames() < wanted) {
         if (ClockNow() >= until) {
             std::fprintf(stderr, "retrace: the host's audio took no sound within %lld ms; the show goes on\n",
                          static_cast<long long>(StartWaitLimit / 1000000));
@@ -107,6 +118,7 @@ void AudioOutputOpen(uint32_t rate, AudioSource source) {
     Rate = rate;
     Chunk = SinkFrames;
     Taken = 0;
+    FirstSound = NoSoundYet;
     OpenTime = ClockNow();
     LastPull = OpenTime;
     const uint32_t asked = static_cast<uint32_t>(uint64_t{rate} * LatencyMs / 1000);
