@@ -211,7 +211,9 @@ void AudioOutputConfigure(bool hostDevice) {
     LineOutConnect(&Output);
     AudioOutputClose();
     HostDeviceAllowed = hostDevice;
-    SilentSince = ClockNow();
+    // The WAV is as long as the run, from the clock's start: its frame at a moment of
+    // the trace is that moment times the rate.
+    SilentSince = 0;
 }
 
 void AudioOutputSetTap(AudioTap tap) { Tap = tap; }
