@@ -73,11 +73,12 @@ Nanoseconds LineStart(int64_t line) { return static_cast<Nanoseconds>(static_cas
 
 // With a scan-out hook set, a wait runs the hooks of the scan-outs before its end, so
 // that a window presents each frame as it is from its first line. Virtual time wakes
-// for each. In real time the frame scanned out next is handed over as the wait begins:
-// nothing the program does can change it while it waits, so it is what its scan-out
-// shows, and the thread need not wake for it.
+// for each, and so does a host with one thread (the browser), whose waits are its
+// turns. With host threads the frame scanned out next is handed over as the wait
+// begins: nothing the program does can change it while it waits, so it is what its
+// scan-out shows, and the thread need not wake for it.
 void WaitUntil(Nanoseconds when) {
-    if (ScanOutHook && !ClockIsVirtual()) {
+    if (ScanOutHook && !ClockRunsOnMainThread()) {
         VgaCatchUp();
         if (ScanOutsSeen == FramesSeen && VgaScanOutStart(ScanOutsSeen) < when) ScanOutHook(ScanOutsSeen++);
     }
