@@ -14,14 +14,9 @@ shift 2 2>/dev/null || shift $#
 latencies=("${@:-40}")
 check="${SOUND_CHECK:-build/release/tools/sound_check/sound_check}"
 work="$(mktemp -d)"
-mkdir -p "$work/pulse"
-env -u DISPLAY HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio -n --daemonize=no \
-  --exit-idle-time=-1 --use-pid-file=false -L "module-null-sink sink_name=show" \
-  -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" >"$work/pulse.log" 2>&1 &
-pulse=$!
+. bench/audio/private_pulse_server.sh
 trap 'kill "$pulse" 2>/dev/null; rm -rf "$work"' EXIT
-export PULSE_SERVER="unix:$work/pulse/native"
-for _ in $(seq 1 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+export PULSE_SERVER="$pulse_address"
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 for latency in "${latencies[@]}"; do

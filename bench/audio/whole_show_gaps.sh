@@ -18,14 +18,9 @@ program="build/release/intro/${2:-intro}"
 cards="${3:-gus}"
 work="$(mktemp -d)"
 . bench/intro/private_x_server.sh
-mkdir -p "$work/pulse"
-env -u DISPLAY HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio -n --daemonize=no \
-  --exit-idle-time=-1 --use-pid-file=false -L "module-null-sink sink_name=show" \
-  -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" >"$work/pulse.log" 2>&1 &
-pulse=$!
+. bench/audio/private_pulse_server.sh
 trap 'kill "$server" "$pulse" 2>/dev/null; rm -rf "$work"' EXIT
-export PULSE_SERVER="unix:$work/pulse/native"
-for _ in $(seq 1 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
+export PULSE_SERVER="$pulse_address"
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 hz=$(getconf CLK_TCK)
 

@@ -24,13 +24,8 @@ work=$(mktemp -d)
 
 servers=(none)
 if command -v pulseaudio >/dev/null; then
-  mkdir -p "$work/pulse"
-  env -u DISPLAY HOME="$work/pulse" XDG_RUNTIME_DIR="$work/pulse" pulseaudio -n --daemonize=no \
-    --exit-idle-time=-1 --use-pid-file=false -L "module-null-sink sink_name=start" \
-    -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" >"$work/pulse.log" 2>&1 &
-  pulse=$!
+  . bench/audio/private_pulse_server.sh
   trap 'kill "$server" "$pulse" 2>/dev/null; rm -rf "$work"' EXIT
-  for _ in $(seq 1 50); do [ -S "$work/pulse/native" ] && break; sleep 0.1; done
   servers+=(pulse)
 fi
 
@@ -41,7 +36,7 @@ tool="${START_UP_TOOL:-}"  # perf or strace; by default perf where it can trace
 first_frame() {
   local program=$1 sound=$2
   local env=(DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy RETRACE_BACKEND=window
-             RETRACE_KEYS=esc@0 PULSE_SERVER="unix:$work/pulse/native")
+             RETRACE_KEYS=esc@0 PULSE_SERVER="$pulse_address")
   [ "$sound" = pulse ] || env[-1]=PULSE_SERVER="unix:$work/no-server"
   if [ "$tool" = perf ]; then
     env "${env[@]}" timeout 5 perf trace -e 'shmat,writev,sendmsg,sched:sched_process_exec' "$program" \
