@@ -40,11 +40,49 @@ void ScalerResize(PictureScaler* scaler, int width, int height, int sourceWidth,
     scaler->ColumnsBlend = false;
     for (ScaleStep step : scaler->Columns) scaler->ColumnsBlend |= step.Weight != 0;
     scaler->Rows = Steps(height, sourceHeight);
+    scaler->ColourRows.assign(static_cast<size_t>(sourceWidth) * 3, 0);
     scaler->WideRows.assign(static_cast<size_t>(width) * 2, 0);
 }
 
 namespace {
 
+void ColourRow(const uint8_t* source, size_t width, const uint32_t colours[256], uint32_t* out) {
+    for (size_t x = 0; x < width; ++x) out[x] = colours[source[x]];
+}
+
+template <size_t Factor>
+void Repeat(const uint32_t* row, size_t width, uint32_t* out) {
+    for (size_t x = 0; x < width; ++x)
+        for (size_t k = 0; k < Factor; ++k) out[x * Factor + k] = row[x];
+}
+
+// A row of colours at the picture's width across the output's, where no column
+// straddles an edge.
+void WidenRow(const PictureScaler& scaler, const uint32_t* row, uint32_t* out) {
+    const size_t width = static_cast<size_t>(scaler.Width);
+    const size_t sourceWidth = static_cast<size_t>(scaler.SourceWidth);
+    // Whole factors as plain stores, the usual window sizes among them.
+    switch (width % sourceWidth ? 0 : width / sourceWidth) {
+    case 2:
+        Repeat<2>(row, sourceWidth, out);
+        return;
+    case 3:
+        Repeat<3>(row, sourceWidth, out);
+        return;
+    case 4:
+        Repeat<4>(row, sourceWidth, out);
+        return;
+    case 6:
+        Repeat<6>(row, sourceWidth, out);
+        return;
+    default:
+        break;
+    }
+    const ScaleStep* columns = scaler.Columns.data();
+    for (size_t x = 0; x < width; ++x) out[x] = row[columns[x].First];
+}
+
+// A picture row across the output's width, blending the columns that straddle an edge.
 void ScaleRow(const PictureScaler& scaler, const uint8_t* source, const uint32_t colours[256], uint32_t* out) {
     const size_t width = static_cast<size_t>(scaler.Width);
     const ScaleStep* columns = scaler.Columns.data();
@@ -68,17 +106,31 @@ ScaledRows ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uin
     ScaledRows written{scaler->Height, 0};
     // Each picture row is scaled across once: where it was put (an output row written
     // now, or one of two spare rows kept by the parity of the row) serves the rest.
-    int heldRow[2] = {-1, -1};
+    // Where no column blends, a blended row is the blend of two rows through the DAC
+    // widened: the same bits, as every output pixel copies one picture pixel. (At the
+    // picture's own width that is no saving.)
+    const bool widens = !scaler->ColumnsBlend && width != sourceWidth;
+    int heldRow[2] = {-1, -1}, colouredRow[2] = {-1, -1};
     const uint32_t* heldAt[2] = {nullptr, nullptr};
+    auto coloured = [&](int row) -> const uint32_t* {
+        const int slot = row & 1;
+        uint32_t* into = &scaler->ColourRows[static_cast<size_t>(slot) * sourceWidth];
+        if (colouredRow[slot] != row)
+            ColourRow(picture + static_cast<size_t>(row) * sourceWidth, sourceWidth, colours, into);
+        colouredRow[slot] = row;
+        return into;
+    };
     auto scaled = [&](int row, uint32_t* into) -> const uint32_t* {
         const int slot = row & 1;
         if (heldRow[slot] == row) return heldAt[slot];
         if (!into) into = &scaler->WideRows[static_cast<size_t>(slot) * width];
-        ScaleRow(*scaler, picture + static_cast<size_t>(row) * sourceWidth, colours, into);
+        if (widens) WidenRow(*scaler, coloured(row), into);
+        else ScaleRow(*scaler, picture + static_cast<size_t>(row) * sourceWidth, colours, into);
         heldRow[slot] = row;
         heldAt[slot] = into;
         return into;
     };
+    uint32_t* blended = &scaler->ColourRows[2 * sourceWidth];
     for (int y = 0; y < scaler->Height; ++y) {
         ScaleStep step = scaler->Rows[static_cast<size_t>(y)];
         bool wanted = !changedRows || changedRows[step.First] || (step.Weight && changedRows[step.First + 1]);
@@ -87,6 +139,11 @@ ScaledRows ScalePicture(PictureScaler* scaler, const uint8_t* picture, const uin
         if (step.Weight == 0) {
             const uint32_t* row = scaled(step.First, target);
             if (row != target) std::memcpy(target, row, width * 4);
+        } else if (widens) {
+            const uint32_t* first = coloured(step.First);
+            const uint32_t* next = coloured(step.First + 1);
+            for (size_t x = 0; x < sourceWidth; ++x) blended[x] = Blend(first[x], next[x], step.Weight);
+            WidenRow(*scaler, blended, target);
         } else {
             const uint32_t* first = scaled(step.First, nullptr);
             const uint32_t* next = scaled(step.First + 1, nullptr);

@@ -16,7 +16,8 @@ struct PictureScaler {
     int SourceWidth = 0, SourceHeight = 0;
     std::vector<ScaleStep> Columns, Rows;
     bool ColumnsBlend = false;       // some column straddles an edge (the width is no whole factor)
-    std::vector<uint32_t> WideRows;  // two picture rows scaled to Width, for blended rows
+    std::vector<uint32_t> ColourRows;  // two picture rows through the DAC, and their blend
+    std::vector<uint32_t> WideRows;    // two picture rows scaled to Width, for blended rows
 };
 
 // The output rows a pass wrote: First up to End (none when End <= First).

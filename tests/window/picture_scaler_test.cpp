@@ -56,6 +56,58 @@ TEST(PictureScalerTest, PixelsAcrossAnEdgeBlendByShareOthersStayPure) {
     EXPECT_EQ(out.At(5, 3), f.Colours[0]);
 }
 
+// Each output pixel from its own column and row steps: the columns blended within
+// each of the two picture rows, then the two rows blended.
+uint32_t ReferencePixel(const PictureScaler& scaler, const std::vector<uint8_t>& picture, const uint32_t colours[256],
+                        int x, int y) {
+    auto blend = [](uint32_t a, uint32_t b, uint32_t weight) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            uint32_t channel = ((a >> shift & 255) * (256 - weight) + (b >> shift & 255) * weight) >> 8;
+            out |= channel << shift;
+        }
+        return out;
+    };
+    const ScaleStep column = scaler.Columns[static_cast<size_t>(x)], row = scaler.Rows[static_cast<size_t>(y)];
+    auto across = [&](int r) {
+        const uint8_t* source = &picture[static_cast<size_t>(r) * scaler.SourceWidth];
+        uint32_t colour = colours[source[column.First]];
+        return column.Weight ? blend(colour, colours[source[column.First + 1]], column.Weight) : colour;
+    };
+    uint32_t colour = across(row.First);
+    return row.Weight ? blend(colour, across(row.First + 1), row.Weight) : colour;
+}
+
+TEST(PictureScalerTest, EverySizeMatchesThePixelByPixelDefinition) {
+    Fixture f;
+    for (size_t i = 0; i < f.Picture.size(); ++i) f.Picture[i] = static_cast<uint8_t>(i * 29 + i / 317);
+    struct Case {
+        int Width, Height, SourceWidth, SourceHeight;
+    };
+    // Whole factors across (1, 2, 3, 4, 6, and 9 with no plain stores of its own),
+    // rows whole or blended, columns blended, and the text page.
+    for (Case c : {Case{320, 240, 320, 200},
+                   {640, 480, 320, 200},
+                   {960, 720, 320, 200},
+                   {1280, 960, 320, 200},
+                   {1920, 1440, 320, 200},
+                   {2880, 600, 320, 200},
+                   {1000, 750, 320, 200},
+                   {333, 250, 320, 200},
+                   {960, 720, 720, 400},
+                   {1440, 1080, 720, 400}}) {
+        Output out = Scale(f.Picture, f.Colours, c.Width, c.Height, 2, c.SourceWidth, c.SourceHeight);
+        PictureScaler scaler;
+        ScalerResize(&scaler, c.Width, c.Height, c.SourceWidth, c.SourceHeight);
+        for (int y = 0; y < c.Height; ++y) {
+            for (int x = 0; x < c.Width; ++x)
+                ASSERT_EQ(out.At(x, y), ReferencePixel(scaler, f.Picture, f.Colours, x, y))
+                    << c.Width << " x " << c.Height << " from " << c.SourceWidth << ": " << x << ", " << y;
+            ASSERT_EQ(out.At(c.Width, y), 0xDEADBEEFu) << c.Width << " x " << c.Height << ": row padding written";
+        }
+    }
+}
+
 TEST(PictureScalerTest, OutputsSmallerThanThePictureStayInside) {
     Fixture f;
     for (int i = 0; i < VgaWidth * VgaHeight; ++i) f.Picture[i] = 255;
