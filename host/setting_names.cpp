@@ -14,10 +14,11 @@ namespace {
 
 // Every setting the programs read, and those of the scripts that start them.
 constexpr std::string_view Known[] = {
-    "RETRACE_BACKEND",     "RETRACE_SCALE",       "RETRACE_DOS_MEMORY", "RETRACE_CARDS",      "RETRACE_WAV",
-    "RETRACE_CAPTURE",     "RETRACE_CAPTURE_DIR", "RETRACE_KEYS",       "RETRACE_TRACE",      "RETRACE_SCREENSHOT_DIR",
-    "RETRACE_VIDEO",       "RETRACE_VIDEO_CODEC", "RETRACE_VIDEO_SIZE", "RETRACE_VIDEO_FPS",  "RETRACE_VIDEO_FROM",
-    "RETRACE_VIDEO_TO",    "RETRACE_END",         "RETRACE_PROGRAM",    "RETRACE_WEB_PORT",   "RETRACE_NATIVE_BUILD",
+    "RETRACE_BACKEND",   "RETRACE_SCALE",         "RETRACE_DOS_MEMORY", "RETRACE_CARDS",       "RETRACE_WAV",
+    "RETRACE_CAPTURE",   "RETRACE_CAPTURE_DIR",   "RETRACE_KEYS",       "RETRACE_TRACE",       "RETRACE_SCREENSHOT_DIR",
+    "RETRACE_AUDIO",     "RETRACE_AUDIO_LATENCY", "RETRACE_VIDEO",      "RETRACE_VIDEO_CODEC", "RETRACE_VIDEO_SIZE",
+    "RETRACE_VIDEO_FPS", "RETRACE_VIDEO_FROM",    "RETRACE_VIDEO_TO",   "RETRACE_END",         "RETRACE_PROGRAM",
+    "RETRACE_WEB_PORT",  "RETRACE_NATIVE_BUILD",
 };
 
 // Edits (insertions, deletions, changes) from one name to the other.
@@ -38,15 +39,18 @@ size_t Distance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool IsKnownSetting(std::string_view name) {
+    return std::find(std::begin(Known), std::end(Known), name) != std::end(Known);
+}
+
 void WarnUnknownSettings() {
     for (char** entry = environ; entry && *entry; ++entry) {
         std::string_view text(*entry);
         std::string_view name = text.substr(0, text.find('='));
-        if (name.rfind("RETRACE_", 0) != 0 || std::find(std::begin(Known), std::end(Known), name) != std::end(Known))
-            continue;
-        auto closest = std::min_element(std::begin(Known), std::end(Known), [&](std::string_view x, std::string_view y) {
-            return Distance(name, x) < Distance(name, y);
-        });
+        if (name.rfind("RETRACE_", 0) != 0 || IsKnownSetting(name)) continue;
+        auto closest = std::min_element(
+            std::begin(Known), std::end(Known),
+            [&](std::string_view x, std::string_view y) { return Distance(name, x) < Distance(name, y); });
         std::string line = "retrace: warning: " + ShownValue(name) + " is not a setting";
         if (Distance(name, *closest) <= 3) line += " (did you mean " + std::string(*closest) + "?)";
         std::fprintf(stderr, "%s\n", line.c_str());
