@@ -66,6 +66,16 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
         }
         settings->AudioLatencyMs = static_cast<uint32_t>(number);
     }
+    if (const char* v = Setting("RETRACE_PRESENT")) {
+        std::string present(v);
+        if (present != "auto" && present != "gpu" && present != "surface") {
+            *error = "RETRACE_PRESENT: expected auto, gpu or surface, got " + ShownValue(present);
+            return false;
+        }
+        settings->Present = present == "gpu"       ? HostPresentKind::Gpu
+                            : present == "surface" ? HostPresentKind::Surface
+                                                   : HostPresentKind::Auto;
+    }
     std::string reason;
     if (const char* v = Setting("RETRACE_CAPTURE")) {
         if (!ParseCaptureSelection(v, &settings->Capture, &reason)) {

@@ -19,6 +19,7 @@ struct HostSettings {
     std::string TracePath;             // RETRACE_TRACE=file|- (none when empty)
     HostAudioKind Audio = HostAudioKind::Auto;  // RETRACE_AUDIO=auto|pulse|sdl (window)
     uint32_t AudioLatencyMs = 40;               // RETRACE_AUDIO_LATENCY=5..500 (window)
+    HostPresentKind Present = HostPresentKind::Auto;  // RETRACE_PRESENT=auto|gpu|surface (window)
     RecordingSettings Video;           // RETRACE_VIDEO... (headless)
 };
 

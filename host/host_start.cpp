@@ -92,7 +92,7 @@ void HostStart(int, char**) {
         const WindowHost* window = LoadWindowHost(&error);
         if (!window) Refuse(error);
         window->AudioChoose(settings.Audio, settings.AudioLatencyMs);
-        if (!window->Start(settings.WindowScale, &error)) Refuse(error);
+        if (!window->Start(settings.WindowScale, settings.Present, &error)) Refuse(error);
         window->ScriptKeys(settings.Keys);
         window->ScreenshotStart(settings.ScreenshotDirectory);
     }

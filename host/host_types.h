@@ -40,3 +40,7 @@ struct RecordingSettings {
 // Which host audio plays in a window (RETRACE_AUDIO): PulseAudio's client library
 // where a server answers, else SDL's audio; or one of them by name.
 enum class HostAudioKind { Auto, PulseAudio, Sdl };
+
+// How a window shows the picture (RETRACE_PRESENT): on the GPU where there is one,
+// else scaled into the window surface; or one of them by name.
+enum class HostPresentKind { Auto, Gpu, Surface };

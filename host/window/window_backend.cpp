@@ -165,7 +165,10 @@ void NoBusAutolaunch() {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
-bool OpenWindow(int scale, std::string* error) {
+// Why the GPU asked for was not had, said once stderr is the program's again.
+std::string PresentRefused;
+
+bool OpenWindow(int scale, HostPresentKind present, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("no window: ") + SDL_GetError();
         return false;
@@ -193,13 +196,13 @@ bool OpenWindow(int scale, std::string* error) {
         return false;
     }
     SDL_SetWindowMinimumSize(Window, VgaWidth, ShownHeight);
-    WindowPictureStart(Window);
+    PresentRefused = WindowPictureStart(Window, present);
     return true;
 }
 
 }  // namespace
 
-bool WindowStart(int scale, std::string* error) {
+bool WindowStart(int scale, HostPresentKind present, std::string* error) {
     // Ctrl+C in the terminal stays the host's. Without a GPU the picture is scaled
     // here, so the window surface needs no graphics driver of the host.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -215,9 +218,12 @@ bool WindowStart(int scale, std::string* error) {
     }
     WatchForLostX11Display(OnDisplayLost);
     QuietStderr();
-    bool opened = OpenWindow(scale, error);
+    bool opened = OpenWindow(scale, present, error);
     RestoreStderr();
     if (!opened) return false;
+    if (!PresentRefused.empty())
+        std::fprintf(stderr, "retrace: RETRACE_PRESENT=gpu: %s; drawing into the window surface\n",
+                     PresentRefused.c_str());
     SDL_StopTextInput();
     AtDosExit(CloseWindow);
     VgaSetFrameHook(OnRetrace);

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "host/host_types.h"
+
 // The PC's monitor and keyboard as a host window. Opens a resizable window of
 // 320*scale x 240*scale titled "Retrace" and takes the VGA's hooks: at each retrace
 // it hands the host's key events to the keyboard controller as set-1 scan codes, and
@@ -11,4 +13,4 @@
 // Alt+Enter toggles full screen; closing the window ends the program with code 0.
 // The window goes away at DOS exit. False, with a one-line reason, when the host
 // has no display or the window cannot be made.
-bool WindowStart(int scale, std::string* error);
+bool WindowStart(int scale, HostPresentKind present, std::string* error);

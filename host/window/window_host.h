@@ -9,7 +9,7 @@
 // screenshot.h and window_audio.h). The host is a module of its own, so that a
 // headless run never loads SDL and the libraries under it.
 struct WindowHost {
-    bool (*Start)(int scale, std::string* error);
+    bool (*Start)(int scale, HostPresentKind present, std::string* error);
     void (*ScriptKeys)(const std::vector<ScriptedKey>& keys);
     void (*ScreenshotStart)(const std::string& folder);
     void (*AudioChoose)(HostAudioKind kind, uint32_t latencyMs);

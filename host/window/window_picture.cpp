@@ -9,6 +9,7 @@
 
 #include "host/window/picture_layout.h"
 #include "host/window/picture_scaler.h"
+#include "pc/trace.h"
 #include "pc/vga.h"
 
 namespace {
@@ -21,7 +22,7 @@ int TextureWidth = 0, TextureHeight = 0;
 // channel (then it is blitted); otherwise scaled straight into the window surface.
 SDL_Surface* Converted = nullptr;
 PictureScaler Scaler;
-std::vector<uint32_t> RowPixels;  // one row through the DAC, for the texture
+std::vector<uint32_t> TexturePixels;  // the picture through the DAC, for the texture
 
 // What the window shows, so that an unchanged frame costs the host nothing.
 struct ShownFrame {
@@ -101,13 +102,22 @@ bool PresentOnGpu(const MonitorPicture& picture) {
         colours[i] = 0xFF000000u | static_cast<uint32_t>(palette[i * 3]) << 16 |
                      static_cast<uint32_t>(palette[i * 3 + 1]) << 8 | palette[i * 3 + 2];
     const size_t width = static_cast<size_t>(picture.Width);
-    RowPixels.resize(width);
-    for (int y = 0; y < picture.Height; ++y) {
-        if (!ChangedRows[static_cast<size_t>(y)]) continue;
-        const uint8_t* row = picture.Pixels + static_cast<size_t>(y) * width;
-        for (size_t x = 0; x < width; ++x) RowPixels[x] = colours[row[x]];
-        SDL_Rect line{0, y, picture.Width, 1};
-        SDL_UpdateTexture(Texture, &line, RowPixels.data(), static_cast<int>(width * 4));
+    TexturePixels.resize(width * static_cast<size_t>(picture.Height));
+    // Each stretch of changed rows goes up in one update.
+    for (int y = 0; y < picture.Height;) {
+        if (!ChangedRows[static_cast<size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        const int first = y;
+        for (; y < picture.Height && ChangedRows[static_cast<size_t>(y)]; ++y) {
+            const uint8_t* row = picture.Pixels + static_cast<size_t>(y) * width;
+            uint32_t* out = &TexturePixels[static_cast<size_t>(y) * width];
+            for (size_t x = 0; x < width; ++x) out[x] = colours[row[x]];
+        }
+        SDL_Rect rows{0, first, picture.Width, y - first};
+        SDL_UpdateTexture(Texture, &rows, &TexturePixels[static_cast<size_t>(first) * width],
+                          static_cast<int>(width * 4));
     }
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
@@ -177,16 +187,26 @@ bool PresentOnSurface(const MonitorPicture& picture, bool whole) {
 
 }  // namespace
 
-void WindowPictureStart(SDL_Window* window) {
+std::string WindowPictureStart(SDL_Window* window, HostPresentKind present) {
     Window = window;
     Shown = {};
-    if (!HasRenderNode()) return;
+    if (present == HostPresentKind::Surface || (present == HostPresentKind::Auto && !HasRenderNode())) {
+        Trace("window picture surface");
+        return "";
+    }
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the PC's retrace paces the frames, not the host's
     Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (Renderer && DrawsOnTheProcessor(Renderer)) {
+    if (Renderer && present == HostPresentKind::Auto && DrawsOnTheProcessor(Renderer)) {
         SDL_DestroyRenderer(Renderer);
         Renderer = nullptr;
     }
+    SDL_RendererInfo info{};
+    if (Renderer && SDL_GetRendererInfo(Renderer, &info) == 0) {
+        Trace("window picture gpu %s", info.name);
+        return "";
+    }
+    Trace("window picture surface");
+    return present == HostPresentKind::Gpu ? std::string("no renderer: ") + SDL_GetError() : "";
 }
 
 bool WindowPicturePresent(const MonitorPicture& picture) {
@@ -198,8 +218,6 @@ bool WindowPicturePresent(const MonitorPicture& picture) {
 }
 
 void WindowPictureInvalidate() { Shown.Valid = false; }
-
-bool WindowPictureOnGpu() { return Renderer != nullptr; }
 
 void WindowPictureClose() {
     if (Texture) SDL_DestroyTexture(Texture);

@@ -93,11 +93,9 @@ protected:
     VirtualDisplay Display;
 };
 
-TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
-    RunningProgram probe(PICTURE_PROBE, {}, Settings());
-    Window window = StartProbe(probe);
-    ASSERT_NE(window, 0u);
-    Screenshot shot = TakeScreenshot(Display.Connection(), window);
+// The picture at 4:3, sharp, and letterboxed when the window is resized.
+void ExpectShownSharplyAt4To3(Display* display, Window window) {
+    Screenshot shot = TakeScreenshot(display, window);
     ASSERT_EQ(shot.Width, 960);
     ASSERT_EQ(shot.Height, 720);
     ExpectColours(shot, PictureSamples);
@@ -117,19 +115,46 @@ TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
     EXPECT_EQ(blended, 0) << "window pixels of the checker that are not sharp";
 
     // Any size: the picture stays 4:3, centred, black around it.
-    ResizeWindow(Display.Connection(), window, 1000, 600);
+    ResizeWindow(display, window, 1000, 600);
     EXPECT_TRUE(WaitUntil(5, [&] {
-        Screenshot s = TakeScreenshot(Display.Connection(), window);
+        Screenshot s = TakeScreenshot(display, window);
         return s.Width == 1000 && s.At(50, 300) == Black && s.At(110, 5) == Band;
     })) << "no letterboxed picture after resizing";
-    shot = TakeScreenshot(Display.Connection(), window);
+    shot = TakeScreenshot(display, window);
     EXPECT_EQ(Hex(shot.At(950, 300)), Hex(Black));
     ExpectColours(shot, PictureSamples);
+}
+
+TEST_F(WindowTest, ShowsThePictureSharplyAt4To3AndEndsOnEsc) {
+    RunningProgram probe(PICTURE_PROBE, {}, Settings());
+    Window window = StartProbe(probe);
+    ASSERT_NE(window, 0u);
+    ExpectShownSharplyAt4To3(Display.Connection(), window);
 
     // Alt+Enter belongs to the host: the probe ends with 3 when Enter reaches it.
     ASSERT_TRUE(TypeKeys(Display, window, "alt+Return"));
     ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
     EXPECT_EQ(probe.Finish(5).ExitCode, 0) << "after Esc";
+}
+
+// The other way of showing it: a texture the renderer scales (here Mesa's, on the
+// processor, as no GPU is asked about), the same picture in the same place.
+TEST_F(WindowTest, ATextureScaledByTheRendererShowsTheSamePicture) {
+    const std::string trace = testing::TempDir() + "/gpu-window.trace";
+    ProgramSettings settings = Settings();
+    settings["RETRACE_PRESENT"] = "gpu";
+    settings["RETRACE_TRACE"] = trace;
+    RunningProgram probe(PICTURE_PROBE, {}, settings);
+    Window window = StartProbe(probe);
+    ASSERT_NE(window, 0u);
+    ExpectShownSharplyAt4To3(Display.Connection(), window);
+    ASSERT_TRUE(TypeKeys(Display, window, "Escape"));
+    EXPECT_EQ(probe.Finish(5).ExitCode, 0) << "after Esc";
+    std::ifstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line) && line.find("window picture") == std::string::npos) {
+    }
+    EXPECT_NE(line.find("window picture gpu"), std::string::npos) << "the renderer was not used: " << line;
 }
 
 // In full screen a pointer left still for a moment hides, as over a video, and shows
