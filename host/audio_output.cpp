@@ -51,18 +51,26 @@ constexpr uint32_t SilentWavRate = 44100;
 
 uint64_t FramesDueBy(Nanoseconds t) {
     if (t <= OpenTime) return 0;
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(t - OpenTime) * Rate / 1000000000u);
+    const auto since = static_cast<uint64_t>(t - OpenTime);
+    // Asked at every register write: the wide product only where 64 bits might not
+    // hold it, in runs of hours or at rates no card plays.
+    if (since < uint64_t{1} << 44 && Rate < 1u << 20) return since * Rate / 1000000000u;
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(since) * Rate / 1000000000u);
 }
 
 // The sink: takes what is due by `when` and throws it away (or into the WAV file).
 void TakeDue(Nanoseconds when) {
     uint64_t due = FramesDueBy(when);
-    int16_t frames[2 * PullFrames];
+    int16_t own[2 * PullFrames];
     while (Taken.load() < due) {
         uint64_t left = due - Taken.load();
         uint32_t n = left > PullFrames ? PullFrames : static_cast<uint32_t>(left);
+        // Mixed straight into the WAV's buffer where there is one.
+        int16_t* room = WavRoom(n, Rate);
+        int16_t* frames = room ? room : own;
         Source(frames, n);
-        WavAppend(frames, n, Rate);
+        if (room) WavAppended(n);
+        else WavAppend(frames, n, Rate);
         if (Tap) Tap(frames, n, Rate, OpenTime, Taken.load());
         std::lock_guard<std::mutex> guard(Lock);
         Taken += n;
