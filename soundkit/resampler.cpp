@@ -1,6 +1,7 @@
 // One channel resampled: starts, stops, rate changes, the nearest-byte mix and the changes kept.
 #include "soundkit/resampler.h"
 
+#include <algorithm>
 #include <cstring>
 #include "soundkit/channel_levels.h"
 
@@ -151,6 +152,14 @@ void ResamplerMix(Resampler* v, int32_t* mix, uint32_t frames, bool stereo) {
         }
         v->Position = v->LoopStart + (v->Position - v->LoopStart) % lap;
     }
+}
+
+int32_t ResamplerPeak(const Resampler* v, bool stereo) {
+    if (!v->Playing || v->Volume == 0) return 0;
+    int32_t left, right;
+    KitPanGains(v->Volume, stereo ? v->Panning : int8_t{0}, &left, &right);
+    const int32_t most = std::max(left < 0 ? -left : left, right < 0 ? -right : right);
+    return 128 * most / 32;  // a byte is -128 at most
 }
 
 void ResamplerSkip(Resampler* v, uint64_t frames) {
