@@ -164,7 +164,9 @@ void Gf1Mix(Gf1Chip* chip, const uint8_t* memory, int16_t* stereoFrames, uint32_
     int32_t mix[2 * MixBlock];
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = frames - done > MixBlock ? MixBlock : frames - done;
-        for (uint32_t i = 0; i < 2 * n; ++i) mix[i] = 0;
+        // Eight sums at a time: as one loop the compiler makes it a string store, slow
+        // to start for a pull's few.
+        for (uint32_t i = 0; i < 2 * n; i += 8) std::memset(mix + i, 0, 8 * sizeof mix[0]);
         for (uint16_t k = 0; k < chip->ActiveVoices; ++k) MixVoice(&chip->Voices[k], *chip, memory, mix, n);
         ToSamples(mix, stereoFrames + 2 * done, 2 * n, loudest > 32768);
         done += n;

@@ -30,7 +30,7 @@ AudioSource Source = nullptr;
 uint32_t Rate = 0;
 uint32_t Chunk = SinkFrames;
 uint32_t LatencyMs = 40;  // what a host device is asked to hold
-std::atomic<uint64_t> Taken{0};
+std::atomic<uint64_t> Taken{0};  // pulls add to it under Lock, one at a time
 AudioQueue Queue;        // what a device without a clock holds, from its pulls
 uint64_t LastHeard = 0;  // the model's position never goes back when a burst corrects it
 // A stream opened on a host device whose start the next frame waits for. The open
@@ -48,6 +48,12 @@ AudioTap Tap = nullptr;
 Nanoseconds SilentSince = 0;  // since when no stream has played, while none is open
 // The WAV's rate when no card ever played.
 constexpr uint32_t SilentWavRate = 44100;
+
+// Under Lock: a plain store is enough for its one writer at a time, and spares a
+// locked add at every pull.
+void AddTaken(uint32_t frames) {
+    Taken.store(Taken.load(std::memory_order_relaxed) + frames, std::memory_order_release);
+}
 
 uint64_t FramesDueBy(Nanoseconds t) {
     if (t <= OpenTime) return 0;
@@ -73,7 +79,7 @@ void TakeDue(Nanoseconds when) {
         else WavAppend(frames, n, Rate);
         if (Tap) Tap(frames, n, Rate, OpenTime, Taken.load());
         std::lock_guard<std::mutex> guard(Lock);
-        Taken += n;
+        AddTaken(n);
         LastPull = when;
     }
 }
@@ -92,7 +98,7 @@ void HostPulled(int16_t* frames, uint32_t n) {
     Nanoseconds now = ClockNow();
     std::lock_guard<std::mutex> guard(Lock);
     Trace("audio taken %llu %u %.6f", static_cast<unsigned long long>(Taken.load()), n, static_cast<double>(now) / 1e9);
-    Taken += n;
+    AddTaken(n);
     AudioQueuePulled(&Queue, n, now);
     LastPull = now;
 }

@@ -50,13 +50,12 @@ void Store(SoftwareMixer* m, uint32_t ringFrame, const int32_t* mix, uint32_t fr
     }
     int16_t clipped[2 * Block];
     ToSamples<true>(mix, clipped, samples, mayClip);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(bytes, clipped, 2 * samples);
-    } else {
-        for (uint32_t i = 0; i < samples; ++i) {
-            bytes[2 * i] = static_cast<uint8_t>(clipped[i]);
-            bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(clipped[i]) >> 8);
-        }
+    // A little-endian host's samples are the ring's bytes already.
+    if constexpr (std::endian::native == std::endian::little)
+        return CopyIntoRing(m->Ring, at, reinterpret_cast<const uint8_t*>(clipped), 2 * samples);
+    for (uint32_t i = 0; i < samples; ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(clipped[i]);
+        bytes[2 * i + 1] = static_cast<uint8_t>(static_cast<uint16_t>(clipped[i]) >> 8);
     }
     CopyIntoRing(m->Ring, at, bytes, 2 * samples);
 }
@@ -85,7 +84,9 @@ void MixerRun(SoftwareMixer* m, ChannelTable* channels, uint64_t upTo) {
         uint64_t left = upTo - m->Mixed;
         uint32_t n = left > Block ? Block : static_cast<uint32_t>(left);
         if (n > m->RingFrames - ringFrame) n = m->RingFrames - ringFrame;
-        for (uint32_t i = 0; i < width * n; ++i) mix[i] = 0;
+        // Eight sums at a time: as one loop the compiler makes it a string store, slow
+        // to start for a poll's few.
+        for (uint32_t i = 0; i < width * n; i += 8) std::memset(mix + i, 0, 8 * sizeof mix[0]);
         for (uint16_t c = 0; c < channels->Count; ++c) ResamplerMix(&channels->Items[c].Sound, mix, n, m->Stereo);
         Store(m, ringFrame, mix, n, mayClip);
         m->Mixed += n;
