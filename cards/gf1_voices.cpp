@@ -81,15 +81,33 @@ void MixRun(Gf1Voice* v, const Gf1Chip& chip, const uint8_t* memory, int32_t* mi
     const uint64_t weightFactor = chip.WeightFactor;
     uint32_t address = v->Address, fraction = v->Fraction;
     int32_t interpolated[MixBlock];
-    for (uint32_t i = 0; i < frames; ++i) {
-        const int32_t weight = static_cast<int32_t>(fraction * weightFactor >> 32);
-        interpolated[i] = static_cast<int8_t>(memory[address]) * (WeightOne - weight) +
-                          static_cast<int8_t>(memory[address + 1]) * weight;
-        address += step;
-        fraction += stepFraction;
-        if (fraction >= outputRate) {
-            fraction -= outputRate;
-            ++address;
+    if (step == 0) {
+        // Slower than the output, as samples mostly are: the byte and its rise to the
+        // next stay for a frame or more, and are taken again only when the address
+        // moves on (to the end at most: the memory holds more past it).
+        int32_t byte = static_cast<int8_t>(memory[address]);
+        int32_t rise = static_cast<int8_t>(memory[address + 1]) - byte;
+        for (uint32_t i = 0; i < frames; ++i) {
+            interpolated[i] = byte * WeightOne + rise * static_cast<int32_t>(fraction * weightFactor >> 32);
+            fraction += stepFraction;
+            if (fraction >= outputRate) {
+                fraction -= outputRate;
+                ++address;
+                byte = static_cast<int8_t>(memory[address]);
+                rise = static_cast<int8_t>(memory[address + 1]) - byte;
+            }
+        }
+    } else {
+        for (uint32_t i = 0; i < frames; ++i) {
+            const int32_t weight = static_cast<int32_t>(fraction * weightFactor >> 32);
+            interpolated[i] = static_cast<int8_t>(memory[address]) * (WeightOne - weight) +
+                              static_cast<int8_t>(memory[address + 1]) * weight;
+            address += step;
+            fraction += stepFraction;
+            if (fraction >= outputRate) {
+                fraction -= outputRate;
+                ++address;
+            }
         }
     }
     v->Address = address;
