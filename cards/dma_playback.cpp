@@ -2,6 +2,7 @@
 #include "cards/dma_playback.h"
 
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include "cards/line_out.h"
 #include "pc/clock.h"
@@ -75,34 +76,42 @@ uint32_t NextBytes(uint8_t* bytes, uint32_t count) {
     return got;
 }
 
+// A sample of the channel as the line out's: 16-bit ones low byte first, 8-bit ones unsigned.
+int16_t Word(const uint8_t* sample) { return static_cast<int16_t>(sample[0] | sample[1] << 8); }
+int16_t Byte(const uint8_t* sample) { return static_cast<int16_t>((sample[0] - 128) * 256); }
+
+// `frames` whole frames of the channel as stereo frames, mono heard on both sides; a
+// loop of its own for each mode, so that each runs at a fixed stride.
+void ToStereoFrames(const uint8_t* bytes, int16_t* out, uint32_t frames) {
+    if (SixteenBit && Stereo) {
+        for (uint32_t i = 0; i < 2 * frames; ++i) out[i] = Word(bytes + 2 * i);
+    } else if (SixteenBit) {
+        for (uint32_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = Word(bytes + 2 * i);
+    } else if (Stereo) {
+        for (uint32_t i = 0; i < 2 * frames; ++i) out[i] = Byte(bytes + i);
+    } else {
+        for (uint32_t i = 0; i < frames; ++i) out[2 * i] = out[2 * i + 1] = Byte(bytes + i);
+    }
+}
+
 // Reads `frames` frames of the channel into `out`; a frame the channel no longer
 // gives whole, and every one after it, is silent.
 void ReadChannel(int16_t* out, uint32_t frames) {
     uint8_t bytes[4096];
     const uint8_t frameBytes = FrameBytes();
     const uint32_t most = sizeof bytes / frameBytes;
+    // 16-bit stereo on a little-endian host is the line out's own form: read in place.
+    const bool inPlace = std::endian::native == std::endian::little && SixteenBit && Stereo;
     bool flowing = true;
     while (frames > 0) {
         const uint32_t n = frames < most ? frames : most;
         uint32_t whole = 0;
         if (flowing) {
-            const uint32_t got = NextBytes(bytes, n * frameBytes);
+            const uint32_t got = NextBytes(inPlace ? reinterpret_cast<uint8_t*>(out) : bytes, n * frameBytes);
             whole = got / frameBytes;
             flowing = whole == n;
         }
-        for (uint32_t i = 0; i < whole; ++i) {
-            const uint8_t* frame = bytes + i * frameBytes;
-            int16_t left, right;
-            if (SixteenBit) {
-                left = static_cast<int16_t>(frame[0] | frame[1] << 8);
-                right = Stereo ? static_cast<int16_t>(frame[2] | frame[3] << 8) : left;
-            } else {
-                left = static_cast<int16_t>((frame[0] - 128) * 256);
-                right = Stereo ? static_cast<int16_t>((frame[1] - 128) * 256) : left;
-            }
-            out[2 * i] = left;
-            out[2 * i + 1] = right;
-        }
+        if (!inPlace) ToStereoFrames(bytes, out, whole);
         for (uint32_t i = 2 * whole; i < 2 * n; ++i) out[i] = 0;
         out += 2 * n;
         frames -= n;

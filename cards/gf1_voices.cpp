@@ -1,6 +1,8 @@
 // The GF1's voice start, its interpolating mix, and the moments kept to tell where a voice was.
 #include "cards/gf1_voices.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -14,9 +16,20 @@ void Remember(Gf1Chip* chip) {
     std::memcpy(chip->Moments[slot].Voices, chip->Voices, chip->ActiveVoices * sizeof chip->Voices[0]);
 }
 
-void Clip(const int32_t* mix, int16_t* out, uint32_t samples) {
-    for (uint32_t i = 0; i < samples; ++i)
-        out[i] = static_cast<int16_t>(mix[i] > 32767 ? 32767 : mix[i] < -32768 ? -32768 : mix[i]);
+// The mix as 16-bit samples; `mayClip` false when no sum can leave 16 bits, which
+// spares the clipping.
+void ToSamples(const int32_t* mix, int16_t* out, uint32_t samples, bool mayClip) {
+    if (mayClip)
+        for (uint32_t i = 0; i < samples; ++i)
+            out[i] = static_cast<int16_t>(mix[i] > 32767 ? 32767 : mix[i] < -32768 ? -32768 : mix[i]);
+    else
+        for (uint32_t i = 0; i < samples; ++i) out[i] = static_cast<int16_t>(mix[i]);
+}
+
+// A voice's gains at its volume and pan, each at most 64 x 64.
+void Gains(const Gf1Voice& v, int32_t* left, int32_t* right) {
+    *left = v.Volume * (v.Panning > 0 ? 64 - v.Panning : 64);
+    *right = v.Volume * (v.Panning < 0 ? 64 + v.Panning : 64);
 }
 
 // A loop needs its start before its end, however the registers were set.
@@ -68,15 +81,33 @@ void MixRun(Gf1Voice* v, const Gf1Chip& chip, const uint8_t* memory, int32_t* mi
     const uint64_t weightFactor = chip.WeightFactor;
     uint32_t address = v->Address, fraction = v->Fraction;
     int32_t interpolated[MixBlock];
-    for (uint32_t i = 0; i < frames; ++i) {
-        const int32_t weight = static_cast<int32_t>(fraction * weightFactor >> 32);
-        interpolated[i] = static_cast<int8_t>(memory[address]) * (WeightOne - weight) +
-                          static_cast<int8_t>(memory[address + 1]) * weight;
-        address += step;
-        fraction += stepFraction;
-        if (fraction >= outputRate) {
-            fraction -= outputRate;
-            ++address;
+    if (step == 0) {
+        // Slower than the output, as samples mostly are: the byte and its rise to the
+        // next stay for a frame or more, and are taken again only when the address
+        // moves on (to the end at most: the memory holds more past it).
+        int32_t byte = static_cast<int8_t>(memory[address]);
+        int32_t rise = static_cast<int8_t>(memory[address + 1]) - byte;
+        for (uint32_t i = 0; i < frames; ++i) {
+            interpolated[i] = byte * WeightOne + rise * static_cast<int32_t>(fraction * weightFactor >> 32);
+            fraction += stepFraction;
+            if (fraction >= outputRate) {
+                fraction -= outputRate;
+                ++address;
+                byte = static_cast<int8_t>(memory[address]);
+                rise = static_cast<int8_t>(memory[address + 1]) - byte;
+            }
+        }
+    } else {
+        for (uint32_t i = 0; i < frames; ++i) {
+            const int32_t weight = static_cast<int32_t>(fraction * weightFactor >> 32);
+            interpolated[i] = static_cast<int8_t>(memory[address]) * (WeightOne - weight) +
+                              static_cast<int8_t>(memory[address + 1]) * weight;
+            address += step;
+            fraction += stepFraction;
+            if (fraction >= outputRate) {
+                fraction -= outputRate;
+                ++address;
+            }
         }
     }
     v->Address = address;
@@ -99,8 +130,8 @@ void MixRun(Gf1Voice* v, const Gf1Chip& chip, const uint8_t* memory, int32_t* mi
 void MixVoice(Gf1Voice* v, const Gf1Chip& chip, const uint8_t* memory, int32_t* mix, uint32_t frames) {
     const uint32_t outputRate = chip.OutputRate;
     if (!v->Running) return;
-    const int32_t left = v->Volume * (v->Panning > 0 ? 64 - v->Panning : 64);
-    const int32_t right = v->Volume * (v->Panning < 0 ? 64 + v->Panning : 64);
+    int32_t left, right;
+    Gains(*v, &left, &right);
     // Runs up to the end, where the voice stops or goes round its loop.
     for (uint32_t done = 0; done < frames;) {
         const uint32_t n = FramesToEnd(*v, outputRate, frames - done);
@@ -139,12 +170,23 @@ void Gf1Start(Gf1Chip* chip, uint16_t voice) {
 
 void Gf1Mix(Gf1Chip* chip, const uint8_t* memory, int16_t* stereoFrames, uint32_t frames) {
     Remember(chip);
+    // A voice adds 2^16 x gain / Scale to a side at most, by magnitude; voices can only
+    // stop while this runs.
+    int32_t loudest = 0;
+    for (uint16_t k = 0; k < chip->ActiveVoices; ++k) {
+        if (!chip->Voices[k].Running) continue;
+        int32_t left, right;
+        Gains(chip->Voices[k], &left, &right);
+        loudest += std::max(std::abs(left), std::abs(right)) * (1 << 16) / Scale;
+    }
     int32_t mix[2 * MixBlock];
     for (uint32_t done = 0; done < frames;) {
         uint32_t n = frames - done > MixBlock ? MixBlock : frames - done;
-        for (uint32_t i = 0; i < 2 * n; ++i) mix[i] = 0;
+        // Eight sums at a time: as one loop the compiler makes it a string store, slow
+        // to start for a pull's few.
+        for (uint32_t i = 0; i < 2 * n; i += 8) std::memset(mix + i, 0, 8 * sizeof mix[0]);
         for (uint16_t k = 0; k < chip->ActiveVoices; ++k) MixVoice(&chip->Voices[k], *chip, memory, mix, n);
-        Clip(mix, stereoFrames + 2 * done, 2 * n);
+        ToSamples(mix, stereoFrames + 2 * done, 2 * n, loudest > 32768);
         done += n;
     }
     chip->Mixed += frames;

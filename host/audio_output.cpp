@@ -30,7 +30,7 @@ AudioSource Source = nullptr;
 uint32_t Rate = 0;
 uint32_t Chunk = SinkFrames;
 uint32_t LatencyMs = 40;  // what a host device is asked to hold
-std::atomic<uint64_t> Taken{0};
+std::atomic<uint64_t> Taken{0};  // pulls add to it under Lock, one at a time
 AudioQueue Queue;        // what a device without a clock holds, from its pulls
 uint64_t LastHeard = 0;  // the model's position never goes back when a burst corrects it
 // A stream opened on a host device whose start the next frame waits for. The open
@@ -49,23 +49,37 @@ Nanoseconds SilentSince = 0;  // since when no stream has played, while none is 
 // The WAV's rate when no card ever played.
 constexpr uint32_t SilentWavRate = 44100;
 
+// Under Lock: a plain store is enough for its one writer at a time, and spares a
+// locked add at every pull.
+void AddTaken(uint32_t frames) {
+    Taken.store(Taken.load(std::memory_order_relaxed) + frames, std::memory_order_release);
+}
+
 uint64_t FramesDueBy(Nanoseconds t) {
     if (t <= OpenTime) return 0;
-    return static_cast<uint64_t>(static_cast<unsigned __int128>(t - OpenTime) * Rate / 1000000000u);
+    const auto since = static_cast<uint64_t>(t - OpenTime);
+    // Asked at every register write: the wide product only where 64 bits might not
+    // hold it, in runs of hours or at rates no card plays.
+    if (since < uint64_t{1} << 44 && Rate < 1u << 20) return since * Rate / 1000000000u;
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(since) * Rate / 1000000000u);
 }
 
 // The sink: takes what is due by `when` and throws it away (or into the WAV file).
 void TakeDue(Nanoseconds when) {
     uint64_t due = FramesDueBy(when);
-    int16_t frames[2 * PullFrames];
+    int16_t own[2 * PullFrames];
     while (Taken.load() < due) {
         uint64_t left = due - Taken.load();
         uint32_t n = left > PullFrames ? PullFrames : static_cast<uint32_t>(left);
+        // Mixed straight into the WAV's buffer where there is one.
+        int16_t* room = WavRoom(n, Rate);
+        int16_t* frames = room ? room : own;
         Source(frames, n);
-        WavAppend(frames, n, Rate);
+        if (room) WavAppended(n);
+        else WavAppend(frames, n, Rate);
         if (Tap) Tap(frames, n, Rate, OpenTime, Taken.load());
         std::lock_guard<std::mutex> guard(Lock);
-        Taken += n;
+        AddTaken(n);
         LastPull = when;
     }
 }
@@ -84,7 +98,7 @@ void HostPulled(int16_t* frames, uint32_t n) {
     Nanoseconds now = ClockNow();
     std::lock_guard<std::mutex> guard(Lock);
     Trace("audio taken %llu %u %.6f", static_cast<unsigned long long>(Taken.load()), n, static_cast<double>(now) / 1e9);
-    Taken += n;
+    AddTaken(n);
     AudioQueuePulled(&Queue, n, now);
     LastPull = now;
 }

@@ -1,7 +1,10 @@
 // The WAV recording: header, frames and silence appended, the size limit, failures reported.
 #include "host/wav_writer.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
+#include <iterator>
 #include "host/shown_value.h"
 #include "host/whole_file.h"
 #include "pc/dos_exit.h"
@@ -12,7 +15,10 @@ namespace {
 constexpr uint64_t MaxDataBytes = (0xFFFFFFFFull - 36) / 4 * 4;
 
 WholeFile File;
-char WriteBuffer[1 << 20];  // the open file's, until it is closed
+// A whole show is some 15 MB, taken a millisecond at a time: the frames gather here,
+// where the sink can mix them in place, and leave in large writes.
+int16_t Samples[1 << 19];
+uint32_t SamplesHeld = 0;
 uint32_t Rate = 0;
 uint64_t DataBytes = 0;
 bool Full = false;
@@ -27,16 +33,20 @@ void Put32(uint8_t* p, uint32_t v) {
 }
 
 // The file's samples are little-endian: a host that is too writes its own as they are.
-bool WriteSamples(const int16_t* samples, uint32_t count) {
-    if constexpr (std::endian::native == std::endian::little) return std::fwrite(samples, 2, count, File.File) == count;
-    uint8_t bytes[4096];
-    for (uint32_t done = 0; done < count;) {
-        const uint32_t n = count - done > sizeof bytes / 2 ? sizeof bytes / 2 : count - done;
-        for (uint32_t i = 0; i < n; ++i) Put16(bytes + 2 * i, static_cast<uint16_t>(samples[done + i]));
-        if (std::fwrite(bytes, 2, n, File.File) != n) return false;
-        done += n;
-    }
-    return true;
+bool WriteSamples(int16_t* samples, uint32_t count) {
+    if constexpr (std::endian::native != std::endian::little)
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t bytes[2];
+            Put16(bytes, static_cast<uint16_t>(samples[i]));
+            std::memcpy(&samples[i], bytes, 2);
+        }
+    return std::fwrite(samples, 2, count, File.File) == count;
+}
+
+bool WriteHeld() {
+    const uint32_t held = SamplesHeld;
+    SamplesHeld = 0;
+    return WriteSamples(Samples, held);
 }
 
 bool WriteHeader() {
@@ -63,6 +73,16 @@ void Fail() {
     WholeFileDiscard(&File);
 }
 
+// Room for `samples` more in the buffer, written out first when it lacks them;
+// nullptr (the recording ended) when that write fails.
+int16_t* Room(uint32_t samples) {
+    if (SamplesHeld + samples > std::size(Samples) && !WriteHeld()) {
+        Fail();
+        return nullptr;
+    }
+    return Samples + SamplesHeld;
+}
+
 }  // namespace
 
 bool WavOpen(const std::string& path, std::string* error) {
@@ -71,13 +91,25 @@ bool WavOpen(const std::string& path, std::string* error) {
     DataBytes = 0;
     Full = false;
     if (!WholeFileOpen(&File, path, error)) return false;
-    // A whole show is some 15 MB, taken a millisecond at a time: large writes, not
-    // thousands of the file system's block size.
-    std::setvbuf(File.File, WriteBuffer, _IOFBF, sizeof WriteBuffer);
+    SamplesHeld = 0;
+    // The samples are gathered here already: each write goes straight to the file.
+    std::setvbuf(File.File, nullptr, _IONBF, 0);
     if (WriteHeader()) return true;
     *error = WholeFileWriteError(File);
     WholeFileDiscard(&File);
     return false;
+}
+
+void WavAppended(uint32_t frames) {
+    SamplesHeld += 2 * frames;
+    DataBytes += 4ull * frames;
+}
+
+int16_t* WavRoom(uint32_t frames, uint32_t rate) {
+    if (!File.File || Full || 2 * frames > std::size(Samples) || DataBytes + 4ull * frames > MaxDataBytes)
+        return nullptr;
+    if (Rate == 0) Rate = rate;
+    return Room(2 * frames);
 }
 
 void WavAppend(const int16_t* stereoFrames, uint32_t frames, uint32_t rate) {
@@ -87,8 +119,14 @@ void WavAppend(const int16_t* stereoFrames, uint32_t frames, uint32_t rate) {
         frames = static_cast<uint32_t>((MaxDataBytes - DataBytes) / 4);
         Full = true;
     }
-    if (!WriteSamples(stereoFrames, 2 * frames)) return Fail();
-    DataBytes += 4ull * frames;
+    for (uint32_t done = 0; done < frames;) {
+        const uint32_t n = std::min<uint32_t>(frames - done, std::size(Samples) / 2);
+        int16_t* room = Room(2 * n);
+        if (!room) return;
+        std::memcpy(room, stereoFrames + 2 * done, 4ull * n);
+        WavAppended(n);
+        done += n;
+    }
     if (Full)
         HostFailure("RETRACE_WAV: " + ShownValue(File.Path) + " is full: a WAV file holds 4 GB of sound at most");
 }
@@ -108,7 +146,7 @@ void WavAppendSilence(int64_t durationNs, uint32_t rate) {
 void WavClose() {
     if (!File.File) return;
     std::string error;
-    if (!WriteHeader()) return Fail();
+    if (!WriteHeld() || !WriteHeader()) return Fail();
     if (!WholeFileFinish(&File, &error)) HostFailure("RETRACE_WAV: " + error);
 }
 

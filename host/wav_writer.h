@@ -8,10 +8,15 @@
 // (see WholeFile), so a run killed outright leaves no broken WAV behind.
 // Starts the file; false and a one-line reason when it cannot be written.
 bool WavOpen(const std::string& path, std::string* error);
-// Any thread. The first output played fixes the file's rate. A failed write (a full
-// disk) or a file grown to the most a WAV can hold ends the recording and is
-// reported through HostFailure.
+// From one thread at a time. The first output played fixes the file's rate. A failed
+// write (a full disk) or a file grown to the most a WAV can hold ends the recording
+// and is reported through HostFailure.
 void WavAppend(const int16_t* stereoFrames, uint32_t frames, uint32_t rate);
+// The same without a copy: room for `frames` stereo frames at the file's end, to be
+// filled and then kept with WavAppended (nothing else may come between); nullptr
+// when no file takes them now, and WavAppend is the way.
+int16_t* WavRoom(uint32_t frames, uint32_t rate);
+void WavAppended(uint32_t frames);
 // Silence for `duration` while no card plays, at the file's rate (`rate` when
 // nothing was written yet), so that the file keeps the run's length.
 void WavAppendSilence(int64_t durationNs, uint32_t rate);

@@ -1,9 +1,7 @@
 // The I/O bus: port ranges and their handlers, the system board's devices first.
 #include "pc/ports.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <vector>
 #include "pc/dma_controller.h"
 #include "pc/keyboard.h"
@@ -20,26 +18,42 @@ std::vector<PortRange> Handlers;
 // The first handlers are the system board's own devices; the cards come after them.
 std::size_t BoardHandlers = 0;
 // Who answers at each port, looked up once a port rather than searched for on every
-// access: 1 + the index in Handlers, 0 for nobody. The first installed at a port keeps it.
-uint16_t Answering[0x10000];
+// access: the first installed at a port keeps it, reads and writes alike, and its
+// operations sit in the port's entries (nullptr for nobody).
+bool Claimed[0x10000];
+PortReader Readers[0x10000];
+PortWriter Writers[0x10000];
 
 void Claim(std::size_t index) {
     const PortRange& r = Handlers[index];
     for (uint32_t port = r.First; port < uint32_t{r.First} + r.Count && port < 0x10000; ++port)
-        if (Answering[port] == 0) Answering[port] = static_cast<uint16_t>(index + 1);
+        if (!Claimed[port]) {
+            Claimed[port] = true;
+            Readers[port] = r.Read;
+            Writers[port] = r.Write;
+        }
 }
 
-const PortRange* Handler(uint16_t port) { return Answering[port] ? &Handlers[Answering[port] - 1] : nullptr; }
+// Every port claimed lies in some handler's range: clearing those clears them all,
+// and leaves the rest of the tables untouched.
+void UnclaimAll() {
+    for (const PortRange& r : Handlers)
+        for (uint32_t port = r.First; port < uint32_t{r.First} + r.Count && port < 0x10000; ++port) {
+            Claimed[port] = false;
+            Readers[port] = nullptr;
+            Writers[port] = nullptr;
+        }
+}
 
 }  // namespace
 
 uint8_t ReadPort(uint16_t port) {
-    const PortRange* r = Handler(port);
-    return r && r->Read ? r->Read(port) : 0xFF;  // nothing answers: the bus floats high
+    const PortReader read = Readers[port];
+    return read ? read(port) : 0xFF;  // nothing answers: the bus floats high
 }
 
 void WritePort(uint16_t port, uint8_t value) {
-    if (const PortRange* r = Handler(port); r && r->Write) r->Write(port, value);
+    if (const PortWriter write = Writers[port]) write(port, value);
 }
 
 void InstallPortHandler(uint16_t first, uint16_t count, PortReader read, PortWriter write) {
@@ -48,14 +62,14 @@ void InstallPortHandler(uint16_t first, uint16_t count, PortReader read, PortWri
 }
 
 void RemovePortHandlers() {
+    UnclaimAll();
     Handlers.resize(BoardHandlers);
-    std::fill(std::begin(Answering), std::end(Answering), uint16_t{0});
     for (std::size_t i = 0; i < Handlers.size(); ++i) Claim(i);
 }
 
 void PortsReset() {
+    UnclaimAll();
     Handlers.clear();
-    std::fill(std::begin(Answering), std::end(Answering), uint16_t{0});
     KeyboardInstallPort();
     VgaInstallPorts();
     DmaControllerInstall();

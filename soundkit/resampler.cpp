@@ -1,6 +1,7 @@
 // One channel resampled: starts, stops, rate changes, the nearest-byte mix and the changes kept.
 #include "soundkit/resampler.h"
 
+#include <algorithm>
 #include <cstring>
 #include "soundkit/channel_levels.h"
 
@@ -42,18 +43,68 @@ uint32_t FramesToEnd(const Resampler& v, uint32_t end, uint32_t most) {
     return static_cast<uint32_t>((needed + v.Rate - 1) / v.Rate);
 }
 
+constexpr uint32_t Block = 256;
+
+// The sample's byte at a position, signed.
+int32_t ByteAt(const Resampler& v, uint32_t position) {
+    return static_cast<int8_t>(FarByte(v.Data, static_cast<uint16_t>(position)) ^ v.Flip);
+}
+
+// MixRun for a sample slower than the output, where each byte plays for a frame or
+// more: the bytes a block reaches are put at their gains once, and each frame adds
+// those of its byte.
+void MixSlowRun(Resampler* v, int32_t* mix, uint32_t frames, bool stereo, int32_t left, int32_t right) {
+    const uint32_t part = v->Rate, rate = v->OutputRate;
+    uint32_t position = v->Position, fraction = v->Fraction;
+    int32_t leftOf[Block], rightOf[Block];
+    const int32_t* rightTable = left == right ? leftOf : rightOf;
+    for (uint32_t done = 0; done < frames;) {
+        const uint32_t n = frames - done > Block ? Block : frames - done;
+        // Below one byte a frame, n frames reach n bytes at most.
+        const uint32_t first = position;
+        const auto reached = static_cast<uint32_t>((uint64_t{n - 1} * part + fraction) / rate) + 1;
+        for (uint32_t k = 0; k < reached; ++k) leftOf[k] = ByteAt(*v, first + k) * left / 32;
+        if (stereo && left != right)
+            for (uint32_t k = 0; k < reached; ++k) rightOf[k] = ByteAt(*v, first + k) * right / 32;
+        int32_t* out = mix + (stereo ? 2 : 1) * done;
+        if (stereo) {
+            for (uint32_t i = 0; i < n; ++i) {
+                out[2 * i] += leftOf[position - first];
+                out[2 * i + 1] += rightTable[position - first];
+                fraction += part;
+                if (fraction >= rate) {
+                    fraction -= rate;
+                    ++position;
+                }
+            }
+        } else {
+            for (uint32_t i = 0; i < n; ++i) {
+                out[i] += leftOf[position - first];
+                fraction += part;
+                if (fraction >= rate) {
+                    fraction -= rate;
+                    ++position;
+                }
+            }
+        }
+        done += n;
+    }
+    v->Position = position;
+    v->Fraction = fraction;
+}
+
 // Adds `frames` frames that stay short of the end (no end to test on the way) into
 // `mix`, a block at a time: the sample's bytes frame by frame first, then those at
 // the gains in a loop of plain arithmetic the compiler vectorises.
 void MixRun(Resampler* v, int32_t* mix, uint32_t frames, bool stereo, int32_t left, int32_t right) {
-    constexpr uint32_t Block = 256;
+    if (v->Rate < v->OutputRate) return MixSlowRun(v, mix, frames, stereo, left, right);
     const uint32_t whole = v->Rate / v->OutputRate, part = v->Rate % v->OutputRate;
     uint32_t position = v->Position, fraction = v->Fraction;
     int32_t bytes[Block];
     for (uint32_t done = 0; done < frames;) {
         const uint32_t n = frames - done > Block ? Block : frames - done;
         for (uint32_t i = 0; i < n; ++i) {
-            bytes[i] = static_cast<int8_t>(FarByte(v->Data, static_cast<uint16_t>(position)) ^ v->Flip);
+            bytes[i] = ByteAt(*v, position);
             position += whole;
             fraction += part;
             if (fraction >= v->OutputRate) {
@@ -151,6 +202,14 @@ void ResamplerMix(Resampler* v, int32_t* mix, uint32_t frames, bool stereo) {
         }
         v->Position = v->LoopStart + (v->Position - v->LoopStart) % lap;
     }
+}
+
+int32_t ResamplerPeak(const Resampler* v, bool stereo) {
+    if (!v->Playing || v->Volume == 0) return 0;
+    int32_t left, right;
+    KitPanGains(v->Volume, stereo ? v->Panning : int8_t{0}, &left, &right);
+    const int32_t most = std::max(left < 0 ? -left : left, right < 0 ? -right : right);
+    return 128 * most / 32;  // a byte is -128 at most
 }
 
 void ResamplerSkip(Resampler* v, uint64_t frames) {

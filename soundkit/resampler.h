@@ -54,6 +54,9 @@ void ResamplerSetRate(Resampler* voice, uint32_t rate, uint64_t frame);
 // Adds `frames` frames of the voice into `mix` (one int32 per frame for mono, two,
 // left then right, for stereo) and moves it on. A frame's full-volume peak is 16384.
 void ResamplerMix(Resampler* voice, int32_t* mix, uint32_t frames, bool stereo);
+// The most a frame of the voice's mix can add to either side, by magnitude: 0 while
+// it is stopped or silent.
+int32_t ResamplerPeak(const Resampler* voice, bool stereo);
 // Moves it on by `frames` without sound (the output ran ahead of the mix).
 void ResamplerSkip(Resampler* voice, uint64_t frames);
 

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 #include "cards/gf1_voices.h"
+#include "tests/support/clipping_cases.h"
 
 namespace {
 
@@ -95,6 +96,34 @@ TEST(Gf1Voices, TheMixIsTheChipsFrameByFrame) {
                 EXPECT_EQ(chip.Voices[k].Fraction, expected[k].Fraction) << k;
                 EXPECT_EQ(chip.Voices[k].Running, expected[k].Running) << k;
             }
+        }
+    }
+}
+
+// The mix spares its clipping only where no sum can leave 16 bits.
+TEST(Gf1Voices, OnlySumsBeyondSixteenBitsClip) {
+    std::vector<uint8_t> memory((1 << 20) + 65536);
+    for (const ClippingCase& c : ClippingCases) {
+        SCOPED_TRACE(testing::Message() << c.Sounds << " voices of " << int{c.Byte} << " at " << int{c.Volume}
+                                        << ", pan " << int{c.Panning});
+        std::fill(memory.begin(), memory.end(), c.Byte);
+        static Gf1Chip chip;
+        Gf1Clear(&chip, 14, 44100);
+        for (uint16_t k = 0; k < c.Sounds; ++k) {
+            Gf1Voice& v = chip.Voices[k];
+            v.Address = v.LoopStart = 1000u * k;
+            v.End = v.LoopStart + 700;
+            v.Looping = true;
+            v.Rate = 11025u + 1000u * k;
+            v.Volume = c.Volume;
+            v.Panning = c.Panning;
+            Gf1Start(&chip, k);
+        }
+        std::vector<int16_t> mixed(2 * 45);
+        Gf1Mix(&chip, memory.data(), mixed.data(), 45);
+        for (uint32_t f = 0; f < 45; ++f) {
+            ASSERT_EQ(mixed[2 * f], c.Left) << f;
+            ASSERT_EQ(mixed[2 * f + 1], c.Right) << f;
         }
     }
 }

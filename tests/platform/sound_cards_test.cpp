@@ -16,6 +16,35 @@ namespace {
 
 using Writes = std::vector<std::pair<uint16_t, uint8_t>>;
 
+// A ring at 30000h (conventional memory from the PC's pool), `count` + 1 units: on
+// channel 1 at page 03h, or on channel 5, which counts words: word 18000h, page 02h.
+struct DmaChannel {
+    uint16_t Mask, FlipFlop, Mode, Address, Count, Page;
+    uint16_t Offset;
+    uint8_t PageValue;
+};
+constexpr DmaChannel Channel1{0x0A, 0x0C, 0x0B, 0x02, 0x03, 0x83, 0x0000, 0x03};
+constexpr DmaChannel Channel5{0xD4, 0xD8, 0xD6, 0xC4, 0xC6, 0x8B, 0x8000, 0x02};
+Writes Ring(const DmaChannel& c, uint8_t mode, uint16_t count) {
+    return {{c.Mask, 0x05},
+            {c.FlipFlop, 0},
+            {c.Mode, mode},
+            {c.Address, static_cast<uint8_t>(c.Offset)},
+            {c.Address, static_cast<uint8_t>(c.Offset >> 8)},
+            {c.Count, static_cast<uint8_t>(count)},
+            {c.Count, static_cast<uint8_t>(count >> 8)},
+            {c.Page, c.PageValue},
+            {c.Mask, 0x01}};
+}
+constexpr uint8_t AutoInit = 0x59, OnePass = 0x49;  // single mode, read from memory
+
+// Mixer 0Eh bit 1 stereo, time constant EAh (22 us a sample), 48h block, 1Ch.
+const Writes SoundBlasterProStereo = {{0x224, 0x0E}, {0x225, 0x02}, {0x22C, 0x40}, {0x22C, 0xEA},
+                                      {0x22C, 0x48}, {0x22C, 0xFF}, {0x22C, 0x07}, {0x22C, 0x1C}};
+// Mixer 81h: DMA 1 and 5; 41h 44100 (AC44h), B6h 16-bit, mode 30h stereo signed.
+const Writes SoundBlaster16Stereo = {{0x224, 0x81}, {0x225, 0x22}, {0x22C, 0x41}, {0x22C, 0xAC}, {0x22C, 0x44},
+                                     {0x22C, 0xB6}, {0x22C, 0x30}, {0x22C, 0xFF}, {0x22C, 0x03}};
+
 struct Heard {
     uint32_t Rate = 0;
     std::vector<int16_t> Frames;  // stereo
@@ -52,19 +81,26 @@ protected:
         ClockWaitUntil(ClockNow() + 10000000);
         AudioOutputCatchUp();
     }
+
+    // From a PC fresh from reset: the ring's bytes i * 5, its channel and the card
+    // programmed, and 10 ms of what it plays.
+    void PlayRing(const Writes& ring, const Writes& program) {
+        SetUp();
+        for (uint32_t i = 0; i < 4096; ++i) DosSegment(0x3000).Base[i] = static_cast<uint8_t>(i * 5);
+        Write(ring);
+        Write(program);
+        Listen();
+    }
 };
 
 // Each PCM card programmed through its ports plays the ring its DMA channel reads, at
 // the rate, size and channels its registers say. The ring: 4 KB at 30000h (conventional
 // memory from the PC's pool), bytes i * 5.
 TEST_F(SoundCardsTest, EachPcmCardPlaysItsChannelAsItsRegistersSay) {
-    const Writes ring8Bit1 = {{0x0A, 0x05}, {0x0C, 0},    {0x0B, 0x59}, {0x02, 0x00}, {0x02, 0x00},
-                              {0x03, 0xFF}, {0x03, 0x0F}, {0x83, 0x03}, {0x0A, 0x01}};
+    const Writes ring8Bit1 = Ring(Channel1, AutoInit, 0x0FFF);
     const Writes ring8Bit3 = {{0x0A, 0x07}, {0x0C, 0},    {0x0B, 0x5B}, {0x06, 0x00}, {0x06, 0x00},
                               {0x07, 0xFF}, {0x07, 0x0F}, {0x82, 0x03}, {0x0A, 0x03}};
-    // Channel 5 counts words: 30000h is word 18000h, page 02h.
-    const Writes ring16Bit5 = {{0xD4, 0x05}, {0xD8, 0},    {0xD6, 0x59}, {0xC4, 0x00}, {0xC4, 0x80},
-                               {0xC6, 0xFF}, {0xC6, 0x07}, {0x8B, 0x02}, {0xD4, 0x01}};
+    const Writes ring16Bit5 = Ring(Channel5, AutoInit, 0x07FF);
     const struct {
         const char* Name;
         Writes Ring, Program;
@@ -88,37 +124,8 @@ TEST_F(SoundCardsTest, EachPcmCardPlaysItsChannelAsItsRegistersSay) {
          22050,
          false,
          false},
-        // Mixer 0Eh bit 1 stereo, time constant EAh (22 us a sample), 48h block, 1Ch.
-        {"Sound Blaster Pro way",
-         ring8Bit1,
-         {{0x224, 0x0E},
-          {0x225, 0x02},
-          {0x22C, 0x40},
-          {0x22C, 0xEA},
-          {0x22C, 0x48},
-          {0x22C, 0xFF},
-          {0x22C, 0x07},
-          {0x22C, 0x1C}},
-         SoundCard::SoundBlaster,
-         22727,
-         false,
-         true},
-        // Mixer 81h: DMA 1 and 5; 41h 44100 (AC44h), B6h 16-bit, mode 30h stereo signed.
-        {"Sound Blaster 16, 16-bit",
-         ring16Bit5,
-         {{0x224, 0x81},
-          {0x225, 0x22},
-          {0x22C, 0x41},
-          {0x22C, 0xAC},
-          {0x22C, 0x44},
-          {0x22C, 0xB6},
-          {0x22C, 0x30},
-          {0x22C, 0xFF},
-          {0x22C, 0x03}},
-         SoundCard::SoundBlaster,
-         44100,
-         true,
-         true},
+        {"Sound Blaster Pro way", ring8Bit1, SoundBlasterProStereo, SoundCard::SoundBlaster, 22727, false, true},
+        {"Sound Blaster 16, 16-bit", ring16Bit5, SoundBlaster16Stereo, SoundCard::SoundBlaster, 44100, true, true},
         // Index 8 with mode change (48h): 0Bh (16.9344 MHz / 384) | 10h stereo | 40h 16-bit;
         // index 9 bit 0 plays.
         {"Windows Sound System",
@@ -140,11 +147,7 @@ TEST_F(SoundCardsTest, EachPcmCardPlaysItsChannelAsItsRegistersSay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        SetUp();
-        for (uint32_t i = 0; i < 4096; ++i) DosSegment(0x3000).Base[i] = static_cast<uint8_t>(i * 5);
-        Write(c.Ring);
-        Write(c.Program);
-        Listen();
+        PlayRing(c.Ring, c.Program);
         SoundCard card;
         ASSERT_TRUE(SoundCardInUse(&card));
         EXPECT_EQ(card, c.Card);
@@ -160,6 +163,29 @@ TEST_F(SoundCardsTest, EachPcmCardPlaysItsChannelAsItsRegistersSay) {
             EXPECT_EQ(Output.Frames[2 * f], sample(left)) << f;
             EXPECT_EQ(Output.Frames[2 * f + 1], sample(c.Stereo ? left + 1 : left)) << f;
         }
+    }
+}
+
+// A channel programmed for one pass that ends inside a frame: the frames it gave whole
+// play, the one it gave part of and every one after it are silent.
+TEST_F(SoundCardsTest, AChannelEndingInsideAFrameFallsSilentThere) {
+    const struct {
+        const char* Name;
+        Writes Ring, Program;
+        int16_t First[2];  // the one whole frame
+    } cases[] = {
+        // 3 words a pass on channel 5, 16-bit stereo: a frame and a half.
+        {"16-bit stereo", Ring(Channel5, OnePass, 2), SoundBlaster16Stereo, {0x0500, 0x0F0A}},
+        // 3 bytes on channel 1, 8-bit stereo.
+        {"8-bit stereo", Ring(Channel1, OnePass, 2), SoundBlasterProStereo, {-128 * 256, (5 - 128) * 256}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlayRing(c.Ring, c.Program);
+        ASSERT_GE(Output.Frames.size(), 200u);
+        EXPECT_EQ(Output.Frames[0], c.First[0]);
+        EXPECT_EQ(Output.Frames[1], c.First[1]);
+        for (size_t i = 2; i < Output.Frames.size(); ++i) ASSERT_EQ(Output.Frames[i], 0) << i;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 #include "soundkit/software_mixer.h"
+#include "tests/support/clipping_cases.h"
 
 namespace {
 
@@ -115,6 +116,33 @@ TEST(SoftwareMixer, TheRingHoldsEachChannelsNearestByteFrameByFrame) {
                     EXPECT_EQ(items[k].Sound.Playing, plain[k].Playing) << k;
                 }
             }
+        }
+    }
+}
+
+// The mixer spares its clipping only where no sum can leave 16 bits.
+TEST(SoftwareMixer, OnlySumsBeyondSixteenBitsClip) {
+    std::vector<uint8_t> segment(65536);
+    for (const ClippingCase& c : ClippingCases) {
+        SCOPED_TRACE(testing::Message() << c.Sounds << " channels of " << int{c.Byte} << " at " << int{c.Volume}
+                                        << ", pan " << int{c.Panning});
+        std::fill(segment.begin(), segment.end(), c.Byte);
+        std::vector<KitChannel> items(c.Sounds);
+        for (uint16_t k = 0; k < c.Sounds; ++k) {
+            ResamplerClear(&items[k].Sound);
+            ResamplerStart(&items[k].Sound, FarPtr{segment.data(), static_cast<uint16_t>(1000 * k)}, 0x00, 700, 0, 700,
+                           11025u + 1000u * k, 44100, 0);
+            items[k].Sound.Volume = c.Volume;
+            items[k].Sound.Panning = c.Panning;
+        }
+        ChannelTable channels{items.data(), c.Sounds};
+        std::vector<uint8_t> ring(4 * 600);
+        SoftwareMixer mixer{FarPtr{ring.data(), 0}, 600, true, true, 0};
+        MixerRun(&mixer, &channels, 600);
+        for (uint32_t f = 0; f < 600; ++f) {
+            const uint8_t* frame = ring.data() + 4 * f;
+            ASSERT_EQ(static_cast<int16_t>(frame[0] | frame[1] << 8), c.Left) << f;
+            ASSERT_EQ(static_cast<int16_t>(frame[2] | frame[3] << 8), c.Right) << f;
         }
     }
 }
