@@ -144,6 +144,9 @@ TEST_F(WindowTest, ATextureScaledByTheRendererShowsTheSamePicture) {
     ProgramSettings settings = Settings();
     settings["RETRACE_PRESENT"] = "gpu";
     settings["RETRACE_TRACE"] = trace;
+    // Mesa's driver is unloaded before the sanitizer build's leak check, which then
+    // finds what it kept and cannot say whose it was.
+    settings["LSAN_OPTIONS"] = "detect_leaks=0";
     RunningProgram probe(PICTURE_PROBE, {}, settings);
     Window window = StartProbe(probe);
     ASSERT_NE(window, 0u);
