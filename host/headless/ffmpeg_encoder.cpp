@@ -88,19 +88,30 @@ std::vector<std::string> Arguments(const EncoderSettings& s) {
         case VideoFormat::Mp4:
         case VideoFormat::Mkv:
             // The pictures are flat and blocky: veryfast makes files about as small as
-            // the slower presets, for half the work. Without the deblocking filter the
-            // pixels' edges stay sharp and the files smaller; without B-frames and with
-            // the simplest motion searches it takes half the work again, and fewer frames
-            // wait in memory. The lookahead on 4 threads, 4 frames ahead of the encoder,
-            // keeps the frame threads fed.
+            // the slower presets, for half the work. Motion searched to whole pixels only
+            // (a source pixel is several wide): no half-pixel copies of each frame to make
+            // and hold, 9 MB a frame at 1920 x 1440 in 4:2:0, 27 MB in RGB. 4 x 4 intra
+            // blocks the only small partitions: less work, and smaller files here.
             if (s.Lossless)
-                codecs = {"-map", "0:v:0", "-vf", sharp, "-c:v", "libx264rgb", "-qp", "0", "-preset", "veryfast",
-                          "-c:a", matroska ? "flac" : "alac"};
+                // Scaled as planes, the same pixels for less work than packed RGB; without
+                // the weighted copies of reference frames. Lossless, the pictures are the
+                // same whatever the encoder searches.
+                codecs = {"-map",         "0:v:0",
+                          "-vf",          "format=gbrp," + sharp,
+                          "-c:v",         "libx264rgb",
+                          "-qp",          "0",
+                          "-preset",      "veryfast",
+                          "-x264-params", "subme=0:me=dia:partitions=i4x4:weightp=0",
+                          "-c:a",         matroska ? "flac" : "alac"};
             else {
+                // Without the deblocking filter the pixels' edges stay sharp and the files
+                // smaller; without B-frames it takes less work again, and fewer frames wait
+                // in memory. The lookahead on 4 threads, 4 frames ahead of the encoder,
+                // keeps the frame threads fed.
                 codecs = {"-map", "0:v:0", "-vf", yuv, "-c:v", "libx264", "-preset", "veryfast", "-crf", "16"};
-                codecs.insert(
-                    codecs.end(),
-                    {"-x264-params", "no-deblock=1:bframes=0:subme=1:me=dia:lookahead-threads=4:sync-lookahead=4"});
+                codecs.insert(codecs.end(), {"-x264-params",
+                                             "no-deblock=1:bframes=0:subme=0:me=dia:partitions=i4x4:"
+                                             "lookahead-threads=4:sync-lookahead=4"});
                 codecs.insert(codecs.end(), tags.begin(), tags.end());
                 // The fast coder: at this rate it sounds as good as the default (ffmpeg once
                 // made it the default for that) in a third of the time, time that ffmpeg

@@ -472,6 +472,8 @@ TEST_F(RecordingTest, EachKindOfFileDecodesAndShowsTheRightFramesAtItsRate) {
     const std::map<std::string, std::string> textPage = {{"RETRACE_KEYS", "down@70,esc@200"}};
     std::map<std::string, std::string> largeTextPage = textPage;
     largeTextPage["RETRACE_VIDEO_SIZE"] = "1920x1440";
+    std::map<std::string, std::string> losslessTextPage = textPage;
+    losslessTextPage["RETRACE_VIDEO_CODEC"] = "lossless";
     const struct {
         const char* Name;
         std::map<std::string, std::string> More;
@@ -498,6 +500,8 @@ TEST_F(RecordingTest, EachKindOfFileDecodesAndShowsTheRightFramesAtItsRate) {
         // smaller than twice the page, converted at its own size where larger.
         {"text.mp4", textPage, "h264", "aac", "yuv420p", 0, false, {"setup"}},
         {"large-text.mp4", largeTextPage, "h264", "aac", "yuv420p", 0, false, {"setup"}},
+        // Colours, unlike the show's greys, tell the lossless kind's planes apart.
+        {"lossless-text.mp4", losslessTextPage, "h264", "alac", "gbrp", 0, true, {"setup"}},
     };
     const int frames = 140;  // 2 s
     for (const auto& c : cases) {
