@@ -132,7 +132,8 @@ mergeInto(LibraryManager.library, {
         canvas.width = image.width;
         canvas.height = image.height;
       }
-      canvas.getContext('2d').putImageData(image, 0, 0);
+      // Opaque: the compositor then draws nothing of what lies under it (the still).
+      canvas.getContext('2d', {alpha: false}).putImageData(image, 0, 0);
       R.drawn = image;
       R.stats.framesDrawn++;
     },
