@@ -22,9 +22,6 @@ int HandOverTick = -1;
 uint32_t Rate = 0;
 Nanoseconds OpenTime = 0;
 uint64_t Taken = 0;  // handed over or dropped
-// A stream opened with no context to play on: the PC's sink takes it on the clock,
-// and when it closes is not told here.
-bool SinkMayPlay = false;
 
 uint64_t FramesDueBy(Nanoseconds t) {
     if (t <= OpenTime) return 0;
@@ -56,10 +53,7 @@ void HandOverTicked(Nanoseconds) { HandOverDue(); }
 
 bool Open(uint32_t rate, uint32_t, AudioSource pull, uint32_t* chunkFrames) {
     SoundCard card;
-    if (!WebAudioOpen(rate, SoundCardInUse(&card) ? SoundCardName(card) : "")) {
-        SinkMayPlay = true;
-        return false;
-    }
+    if (!WebAudioOpen(rate, SoundCardInUse(&card) ? SoundCardName(card) : "")) return false;
     Pull = pull;
     Rate = rate;
     OpenTime = ClockNow();
@@ -93,4 +87,6 @@ void WebAudioHandOver() {
 
 int64_t WebAudioFrameAt(Nanoseconds t) { return Pull ? static_cast<int64_t>(FramesDueBy(t)) : -1; }
 
-bool WebAudioQuiet() { return !Pull && !SinkMayPlay; }
+// A stream with no context to play on goes to the PC's sink, which the output
+// closes without a word here.
+bool WebAudioQuiet() { return !AudioOutputStreamOpen(); }
