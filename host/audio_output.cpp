@@ -198,8 +198,6 @@ uint32_t AudioOutputChunkFrames() { return Chunk; }
 
 bool AudioOutputOnHostDevice() { return Current == Mode::HostDevice; }
 
-bool AudioOutputStreamOpen() { return Current != Mode::Closed; }
-
 void AudioOutputSetLatency(uint32_t milliseconds) { LatencyMs = milliseconds; }
 
 void AudioOutputSetHostDevice(const HostAudioDevice* device) {

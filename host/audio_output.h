@@ -34,8 +34,6 @@ uint32_t AudioOutputRate();
 uint32_t AudioOutputChunkFrames();
 // The host's audio device plays (false: a sink).
 bool AudioOutputOnHostDevice();
-// A stream is open, on the host's audio device or the sink.
-bool AudioOutputStreamOpen();
 
 // A host's audio device (the window host has one). Open starts it pulling from
 // `pull` on a thread of its own at `rate`, asked to hold about `frames`, and tells

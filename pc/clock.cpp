@@ -79,9 +79,8 @@ void WaitOnMainThread(Nanoseconds when) {
         RunDueOnMainThread(when);
         Nanoseconds now = ClockNow();
         if (now >= when) return;
-        Nanoseconds wake = when;
-        for (const Periodic& p : Slots)
-            if (p.Active.load() && p.Next < wake) wake = p.Next;
+        Nanoseconds due = ClockNextDue();
+        Nanoseconds wake = due >= 0 && due < when ? due : when;
         if (wake > now) MainThreadSleep(wake - now);
     }
 }
@@ -156,6 +155,13 @@ void ClockRemovePeriodic(int id) {
         else
             p.Thread.join();
     }
+}
+
+Nanoseconds ClockNextDue() {
+    Nanoseconds due = -1;
+    for (const Periodic& p : Slots)
+        if (p.Active.load() && (due < 0 || p.Next < due)) due = p.Next;
+    return due;
 }
 
 void ClockReset(bool isVirtual, Nanoseconds start) {

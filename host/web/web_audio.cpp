@@ -86,7 +86,3 @@ void WebAudioHandOver() {
 }
 
 int64_t WebAudioFrameAt(Nanoseconds t) { return Pull ? static_cast<int64_t>(FramesDueBy(t)) : -1; }
-
-// A stream with no context to play on goes to the PC's sink, which the output
-// closes without a word here.
-bool WebAudioQuiet() { return !AudioOutputStreamOpen(); }

@@ -131,4 +131,30 @@ TEST_F(MainThreadClock, TimerInterruptsWhileOffAreKeptUntilEnabled) {
     SetTimerDivisor(0);
 }
 
+// The next moment due, as a wait that must not sleep past the work would ask for it:
+// in virtual time, where the moments are exact.
+TEST(ClockNextDue, IsTheEarliestTickOnTheClockOrNoneAtAll) {
+    ClockReset(true, 0);
+    EXPECT_EQ(ClockNextDue(), -1);
+    int a = ClockAddPeriodic(7 * Ms, TickA);
+    int b = ClockAddPeriodic(3 * Ms, TickB);
+    struct Step {
+        const char* What;
+        void (*Do)(int a, int b);
+        Nanoseconds Due;
+    };
+    const Step steps[] = {
+        {"both added", [](int, int) {}, 3 * Ms},
+        {"the shorter ran once", [](int, int) { ClockWaitUntil(4 * Ms); }, 6 * Ms},
+        {"the shorter ran twice", [](int, int) { ClockWaitUntil(6 * Ms + 1); }, 7 * Ms},
+        {"the longer taken off", [](int a, int) { ClockRemovePeriodic(a); }, 9 * Ms},
+        {"the shorter made shorter", [](int, int b) { ClockSetPeriod(b, 1 * Ms); }, 7 * Ms},
+        {"the last taken off", [](int, int b) { ClockRemovePeriodic(b); }, -1},
+    };
+    for (const Step& s : steps) {
+        s.Do(a, b);
+        EXPECT_EQ(ClockNextDue(), s.Due) << s.What;
+    }
+}
+
 }  // namespace
