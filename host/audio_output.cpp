@@ -161,6 +161,7 @@ void AudioOutputClose() {
 
 void AudioOutputCatchUp() {
     if (Current == Mode::Sink && ClockIsVirtual()) TakeDue(ClockNow());
+    if (Current == Mode::HostDevice && HostDevice->CatchUp) HostDevice->CatchUp();
 }
 
 uint64_t AudioOutputTakenFrames() { return Taken.load(); }

@@ -51,6 +51,9 @@ void RunPeriodicThread(Periodic* slot) {
     }
 }
 
+// The moment of the tick now running (-1: none): its work is not done until it returns.
+Nanoseconds Running = -1;
+
 // Virtual time: run every event due up to `until`, earliest first.
 void RunDueEvents(Nanoseconds until) {
     for (;;) {
@@ -61,7 +64,9 @@ void RunDueEvents(Nanoseconds until) {
         Nanoseconds when = earliest->Next;
         earliest->Next += earliest->Period.load();
         if (IsVirtual) VirtualNow = when;
+        Running = when;
         earliest->Tick(when);
+        Running = -1;
     }
 }
 
@@ -158,7 +163,7 @@ void ClockRemovePeriodic(int id) {
 }
 
 Nanoseconds ClockNextDue() {
-    Nanoseconds due = -1;
+    Nanoseconds due = Running;
     for (const Periodic& p : Slots)
         if (p.Active.load() && (due < 0 || p.Next < due)) due = p.Next;
     return due;

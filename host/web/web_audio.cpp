@@ -39,6 +39,9 @@ void Take(uint64_t until, bool play) {
     }
 }
 
+// What is due is taken only as far as the clock's work has run: a driver's poll
+// still due (late, the page given its turn late) mixes what its card plays after
+// it, and a card that read on past that would play what its ring held before.
 void HandOverDue() {
     Nanoseconds now = ClockNow();
     uint64_t missed = FramesDueBy(now - MostLate);
@@ -46,10 +49,20 @@ void HandOverDue() {
         WebAudioDrop(static_cast<double>(missed - Taken));
         Take(missed, false);
     }
-    Take(FramesDueBy(now), true);
+    Nanoseconds next = ClockNextDue();
+    Take(FramesDueBy(next >= 0 && next < now ? next : now), true);
 }
 
 void HandOverTicked(Nanoseconds) { HandOverDue(); }
+
+// A PCM card's driver mixes ahead of where its card has read, from the count it
+// reads: the card reads on to the clock's work first, so that what is mixed lies
+// ahead of what the page takes next. The UltraSound mixes as it is pulled, its
+// changes and positions on the frame handed over last, as between hand-overs.
+void CatchUp() {
+    SoundCard card;
+    if (Pull && SoundCardInUse(&card) && card != SoundCard::UltraSound) HandOverDue();
+}
 
 bool Open(uint32_t rate, uint32_t, AudioSource pull, uint32_t* chunkFrames) {
     SoundCard card;
@@ -75,7 +88,7 @@ void Shutdown() {}
 
 uint64_t Heard() { return FramesDueBy(ClockNow()); }
 
-constexpr HostAudioDevice PageDevice{"Web Audio", Open, Close, Shutdown, Heard};
+constexpr HostAudioDevice PageDevice{"Web Audio", Open, Close, Shutdown, Heard, CatchUp};
 
 }  // namespace
 

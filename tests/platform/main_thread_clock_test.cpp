@@ -157,4 +157,19 @@ TEST(ClockNextDue, IsTheEarliestTickOnTheClockOrNoneAtAll) {
     }
 }
 
+// A tick's work is not done until it returns: while it runs, it is what is due next.
+Nanoseconds SeenDue = 0;
+void NoteDue(Nanoseconds) { SeenDue = ClockNextDue(); }
+
+TEST(ClockNextDue, IsTheRunningTicksOwnMomentWhileItRuns) {
+    ClockReset(true, 0);
+    int a = ClockAddPeriodic(2 * Ms, NoteDue);
+    int b = ClockAddPeriodic(3 * Ms, TickB);
+    ClockWaitUntil(2 * Ms);
+    EXPECT_EQ(SeenDue, 2 * Ms);
+    EXPECT_EQ(ClockNextDue(), 3 * Ms);
+    ClockRemovePeriodic(a);
+    ClockRemovePeriodic(b);
+}
+
 }  // namespace
