@@ -22,6 +22,7 @@ int HandOverTick = -1;
 uint32_t Rate = 0;
 Nanoseconds OpenTime = 0;
 uint64_t Taken = 0;  // handed over or dropped
+Nanoseconds LastHandOver = 0;
 
 uint64_t FramesDueBy(Nanoseconds t) {
     if (t <= OpenTime) return 0;
@@ -42,13 +43,19 @@ void Take(uint64_t until, bool play) {
 // What is due is taken only as far as the clock's work has run: a driver's poll
 // still due (late, the page given its turn late) mixes what its card plays after
 // it, and a card that read on past that would play what its ring held before.
+// After a stall of the page, what it missed is dropped once, on its first turn:
+// the clock's work then catches up on its last 100 ms, and the sound of it plays
+// as it comes.
 void HandOverDue() {
     Nanoseconds now = ClockNow();
-    uint64_t missed = FramesDueBy(now - MostLate);
-    if (Taken < missed) {
-        WebAudioDrop(static_cast<double>(missed - Taken));
-        Take(missed, false);
+    if (now - LastHandOver > MostLate) {
+        uint64_t missed = FramesDueBy(now - MostLate);
+        if (Taken < missed) {
+            WebAudioDrop(static_cast<double>(missed - Taken));
+            Take(missed, false);
+        }
     }
+    LastHandOver = now;
     Nanoseconds next = ClockNextDue();
     Take(FramesDueBy(next >= 0 && next < now ? next : now), true);
 }
@@ -70,6 +77,7 @@ bool Open(uint32_t rate, uint32_t, AudioSource pull, uint32_t* chunkFrames) {
     Pull = pull;
     Rate = rate;
     OpenTime = ClockNow();
+    LastHandOver = OpenTime;
     Taken = 0;
     *chunkFrames = static_cast<uint32_t>(static_cast<uint64_t>(rate) * HandOverPeriod / 1000000000) + 1;
     HandOverTick = ClockAddPeriodic(HandOverPeriod, HandOverTicked);

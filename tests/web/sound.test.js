@@ -26,7 +26,7 @@ for (const stall of [100, 300, 1000, 10000]) {
     const {page, errors, close} = await openPage(session, '');
     await startShow(page);
     await sleep(2500);
-    const underrunsBefore = await page.evaluate(() => window.retracePage.host.stats.underruns);
+    const before = await page.evaluate(() => ({...window.retracePage.host.stats}));
     const ended = await page.evaluate(block, stall);
     await sleep(4000);
     const recording = await page.evaluate(() => window.retraceTestHooks);
@@ -43,7 +43,11 @@ for (const stall of [100, 300, 1000, 10000]) {
     assert.ok(gap < 100, `${gap.toFixed(0)} ms with no sound after the stall`);
     // Nothing missed is queued: what is scheduled runs out soon after now.
     assert.ok(stats.queueMs < 150, `${stats.queueMs.toFixed(0)} ms of sound queued after it`);
-    assert.ok(stats.underruns > underrunsBefore, 'the stall is counted as an underrun');
+    assert.ok(stats.underruns > before.underruns, 'the stall is counted as an underrun');
+    // The clock's work catching up after it drops nothing more: one stall (and at
+    // most one more, the browser's own after a long block), not a drop a piece.
+    const stalls = stats.stalls - before.stalls;
+    assert.ok(stalls >= 1 && stalls <= 2, `${stalls} stalls counted`);
     const after = {
       frames: recording.frames.filter((f) => f.time > ended + 500),
       sound: recording.sound.filter((s) => toPage(s.time) > ended + 400),
