@@ -12,8 +12,9 @@ struct LineOut {
     // pull.
     void (*Open)(uint32_t rate, AudioSource source);
     void (*Close)();
-    // Virtual time: takes every frame due by the clock's now (main thread, no card
-    // lock held). Real time: nothing, the host takes frames by itself.
+    // Virtual time, and a host device that takes frames only on the main thread's
+    // turns: takes every frame due by the clock's now (no card lock held). Otherwise
+    // nothing: the host takes frames by itself.
     void (*CatchUp)();
     uint64_t (*TakenFrames)();  // frames taken since the stream opened
     uint64_t (*HeardFrames)();  // frames heard by now

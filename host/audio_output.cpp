@@ -175,6 +175,7 @@ void AudioOutputClose() {
 
 void AudioOutputCatchUp() {
     if (Current == Mode::Sink && ClockIsVirtual()) TakeDue(ClockNow());
+    if (Current == Mode::HostDevice && HostDevice->CatchUp) HostDevice->CatchUp();
 }
 
 uint64_t AudioOutputTakenFrames() { return Taken.load(); }

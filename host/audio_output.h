@@ -15,8 +15,9 @@
 void AudioOutputOpen(uint32_t rate, AudioSource source);
 void AudioOutputClose();
 
-// Virtual time: takes every frame due by the clock's now (main thread, no card lock
-// held). Real time: nothing, the host takes frames by itself.
+// Virtual time, and a host device that takes frames only on the main thread's
+// turns: takes every frame due by the clock's now (no card lock held). Otherwise
+// nothing: the host takes frames by itself.
 void AudioOutputCatchUp();
 
 // Frames taken from the source since the stream opened.
@@ -47,6 +48,10 @@ struct HostAudioDevice {
     // browser's); nullptr: what the host's path held at the last pull, less what
     // played since.
     uint64_t (*HeardFrames)();
+    // A host with one thread (the browser), where the device takes frames only on
+    // the program's turns: takes every frame due by now, as a card reading its
+    // channel meanwhile would have (nullptr: the device takes them by itself).
+    void (*CatchUp)();
 };
 
 // Host side, before a frame is shown: after a stream opened on a host device, waits

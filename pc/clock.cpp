@@ -51,6 +51,9 @@ void RunPeriodicThread(Periodic* slot) {
     }
 }
 
+// The moment of the tick now running (-1: none): its work is not done until it returns.
+Nanoseconds Running = -1;
+
 // Virtual time: run every event due up to `until`, earliest first.
 void RunDueEvents(Nanoseconds until) {
     for (;;) {
@@ -61,7 +64,9 @@ void RunDueEvents(Nanoseconds until) {
         Nanoseconds when = earliest->Next;
         earliest->Next += earliest->Period.load();
         if (IsVirtual) VirtualNow = when;
+        Running = when;
         earliest->Tick(when);
+        Running = -1;
     }
 }
 
@@ -79,9 +84,8 @@ void WaitOnMainThread(Nanoseconds when) {
         RunDueOnMainThread(when);
         Nanoseconds now = ClockNow();
         if (now >= when) return;
-        Nanoseconds wake = when;
-        for (const Periodic& p : Slots)
-            if (p.Active.load() && p.Next < wake) wake = p.Next;
+        Nanoseconds due = ClockNextDue();
+        Nanoseconds wake = due >= 0 && due < when ? due : when;
         if (wake > now) MainThreadSleep(wake - now);
     }
 }
@@ -156,6 +160,13 @@ void ClockRemovePeriodic(int id) {
         else
             p.Thread.join();
     }
+}
+
+Nanoseconds ClockNextDue() {
+    Nanoseconds due = Running;
+    for (const Periodic& p : Slots)
+        if (p.Active.load() && (due < 0 || p.Next < due)) due = p.Next;
+    return due;
 }
 
 void ClockReset(bool isVirtual, Nanoseconds start) {

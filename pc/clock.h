@@ -35,6 +35,10 @@ int ClockAddPeriodic(Nanoseconds period, ClockTick tick);
 void ClockSetPeriod(int id, Nanoseconds period);
 // Stops it; in real time this waits until a running tick has returned.
 void ClockRemovePeriodic(int id);
+// When periodic work runs on the main thread: the moment the next tick is due (while
+// a tick runs, its own: its work is not done yet), -1 when none is on the clock
+// (nothing would wake a wait but the wait itself).
+Nanoseconds ClockNextDue();
 
 // Host side: starts the clock in the mode given (program start, tests), at 0, or
 // virtual time at `start` (tests: a PC that has been on for long).

@@ -8,35 +8,12 @@
 const {startBrowser, openPage, sleep, waitIn} = require('../../tests/web/browser.js');
 const {processCpu} = require('./process_cpu.js');
 const {serve} = require('../../host/web/serve.js');
+const {showFloor} = require('./floor_page.js');
 
 const seconds = Number(process.env.RETRACE_BENCH_SECONDS || 20);
 const beforeFolder = process.env.RETRACE_BENCH_BEFORE;
 const rounds = Number(process.env.RETRACE_BENCH_ROUNDS || 1);
 const only = process.env.RETRACE_BENCH_ONLY ? process.env.RETRACE_BENCH_ONLY.split(',') : null;
-
-// The least a page showing the show's pictures can cost: a canvas of the picture's
-// size, scaled by the browser as the page's is, a new picture 70 times a second.
-function floorPage() {
-  const canvas = document.createElement('canvas');
-  canvas.width = 320;
-  canvas.height = 200;
-  canvas.style.cssText = 'display:block;width:768px;height:576px;image-rendering:pixelated';
-  document.body.style.margin = '0';
-  document.body.appendChild(canvas);
-  const context = canvas.getContext('2d');
-  const image = new ImageData(320, 200);
-  const start = performance.now();
-  let frame = 0;
-  (function next() {
-    for (let i = 0; i < image.data.length; i += 4) {
-      image.data[i] = image.data[i + 1] = image.data[i + 2] = (i / 4 + frame * 3) & 255;
-      image.data[i + 3] = 255;
-    }
-    context.putImageData(image, 0, 0);
-    frame++;
-    setTimeout(next, Math.max(0, start + frame * 1000 / 70.086 - performance.now()));
-  })();
-}
 
 // Start pressed, and the first frame shown (no recorders in the page).
 async function start(page) {
@@ -86,7 +63,7 @@ async function hide(page) {
   const ready = async (page) => waitIn(page, () => window.retracePage.phase === 'ready', 10000);
   const runs = [
     ['an idle tab (the page before Start)', ready, '', small, false],
-    ['floor page: a 320 x 200 picture at 70 a second', async (page) => page.evaluate(floorPage), null, small, false],
+    ['floor page: a 320 x 200 picture at 70 a second', async (page) => showFloor(page, 768, 576), null, small, false],
     ['the show (intro on the UltraSound), 800 x 600', start, '', small, true],
     ['the show in a hidden tab', async (page) => { await start(page); await hide(page); }, '', small, true],
     ['the setup screen waiting for a key', start, '?args=x', small, true],
@@ -105,7 +82,6 @@ async function hide(page) {
   for (let round = 0; round < rounds; round++) {
     for (const [what, prepare, query, viewport, url] of builds) {
       const opened = await openPage(session, query === null ? '?program=none' : query, {record: false, viewport, url});
-      if (query === null) await opened.page.setContent('<!doctype html><body></body>');
       await prepare(opened.page);
       await measure(browserSession, opened.page, what);
       await opened.close();

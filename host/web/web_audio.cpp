@@ -22,9 +22,7 @@ int HandOverTick = -1;
 uint32_t Rate = 0;
 Nanoseconds OpenTime = 0;
 uint64_t Taken = 0;  // handed over or dropped
-// A stream opened with no context to play on: the PC's sink takes it on the clock,
-// and when it closes is not told here.
-bool SinkMayPlay = false;
+Nanoseconds LastHandOver = 0;
 
 uint64_t FramesDueBy(Nanoseconds t) {
     if (t <= OpenTime) return 0;
@@ -42,27 +40,44 @@ void Take(uint64_t until, bool play) {
     }
 }
 
+// What is due is taken only as far as the clock's work has run: a driver's poll
+// still due (late, the page given its turn late) mixes what its card plays after
+// it, and a card that read on past that would play what its ring held before.
+// After a stall of the page, what it missed is dropped once, on its first turn:
+// the clock's work then catches up on its last 100 ms, and the sound of it plays
+// as it comes.
 void HandOverDue() {
     Nanoseconds now = ClockNow();
-    uint64_t missed = FramesDueBy(now - MostLate);
-    if (Taken < missed) {
-        WebAudioDrop(static_cast<double>(missed - Taken));
-        Take(missed, false);
+    if (now - LastHandOver > MostLate) {
+        uint64_t missed = FramesDueBy(now - MostLate);
+        if (Taken < missed) {
+            WebAudioDrop(static_cast<double>(missed - Taken));
+            Take(missed, false);
+        }
     }
-    Take(FramesDueBy(now), true);
+    LastHandOver = now;
+    Nanoseconds next = ClockNextDue();
+    Take(FramesDueBy(next >= 0 && next < now ? next : now), true);
 }
 
 void HandOverTicked(Nanoseconds) { HandOverDue(); }
 
+// A PCM card's driver mixes ahead of where its card has read, from the count it
+// reads: the card reads on to the clock's work first, so that what is mixed lies
+// ahead of what the page takes next. The UltraSound mixes as it is pulled, its
+// changes and positions on the frame handed over last, as between hand-overs.
+void CatchUp() {
+    SoundCard card;
+    if (Pull && SoundCardInUse(&card) && card != SoundCard::UltraSound) HandOverDue();
+}
+
 bool Open(uint32_t rate, uint32_t, AudioSource pull, uint32_t* chunkFrames) {
     SoundCard card;
-    if (!WebAudioOpen(rate, SoundCardInUse(&card) ? SoundCardName(card) : "")) {
-        SinkMayPlay = true;
-        return false;
-    }
+    if (!WebAudioOpen(rate, SoundCardInUse(&card) ? SoundCardName(card) : "")) return false;
     Pull = pull;
     Rate = rate;
     OpenTime = ClockNow();
+    LastHandOver = OpenTime;
     Taken = 0;
     *chunkFrames = static_cast<uint32_t>(static_cast<uint64_t>(rate) * HandOverPeriod / 1000000000) + 1;
     HandOverTick = ClockAddPeriodic(HandOverPeriod, HandOverTicked);
@@ -81,7 +96,7 @@ void Shutdown() {}
 
 uint64_t Heard() { return FramesDueBy(ClockNow()); }
 
-constexpr HostAudioDevice PageDevice{"Web Audio", Open, Close, Shutdown, Heard};
+constexpr HostAudioDevice PageDevice{"Web Audio", Open, Close, Shutdown, Heard, CatchUp};
 
 }  // namespace
 
@@ -92,5 +107,3 @@ void WebAudioHandOver() {
 }
 
 int64_t WebAudioFrameAt(Nanoseconds t) { return Pull ? static_cast<int64_t>(FramesDueBy(t)) : -1; }
-
-bool WebAudioQuiet() { return !Pull && !SinkMayPlay; }

@@ -16,5 +16,3 @@ void WebAudioInstall();
 void WebAudioHandOver();
 // The stream's frame due at clock time t, or -1 when no stream plays on the page.
 int64_t WebAudioFrameAt(Nanoseconds t);
-// No stream plays, so no sound work is due on the clock.
-bool WebAudioQuiet();

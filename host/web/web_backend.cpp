@@ -8,9 +8,9 @@
 #include "host/monitor_picture.h"
 #include "host/web/web_audio.h"
 #include "host/web/web_page.h"
+#include "pc/clock.h"
 #include "pc/dos_input.h"
 #include "pc/keyboard.h"
-#include "pc/timer_interrupt.h"
 #include "pc/vga.h"
 
 namespace {
@@ -103,24 +103,27 @@ void OnRetrace(int64_t frame) {
     Present(frame);
 }
 
-// A key read that waits through frames with nothing due, neither a timer of the
-// program's nor a stream nor a key on its way, and a picture that stays as it is,
-// would wake the page at each retrace for nothing: the page sleeps instead until a
-// key event comes or the retrace before the picture's next change. The program's
-// own wait then goes on to the next retrace as ever, where the frames passed are
-// caught up in a row and the newest takes the key and is shown: the same frames,
-// keys and pictures as with a wake-up at each retrace.
+// A key read that waits through frames with no key on its way and a picture that
+// stays as it is would wake the page at each retrace for nothing: the page sleeps
+// instead until a key event comes, the clock's next work is due (a timer of the
+// program's, a stream) or the retrace before the picture's next change. The
+// program's own wait then goes on to the next retrace as ever, running what is due,
+// where the frames passed are caught up in a row and the newest takes the key and
+// is shown: the same frames, keys and pictures as with a wake-up at each retrace.
 void SleepThroughQuietFrames() {
-    if (KeyTaken || GetTimerVector() || !WebAudioQuiet()) return;
+    if (KeyTaken) return;
     Nanoseconds now = ClockNow();
     int64_t next = VgaFramesBegunBy(now);
     // What the program drew since the last retrace is for the next one to show.
     if (TakePicture(next)) return;
     int64_t change = MonitorPictureNextChange(next);
     if (change >= 0 && change - 1 <= next) return;
-    double milliseconds = change < 0 ? -1 : static_cast<double>(VgaRetraceStart(change - 1) - now) / 1e6;
+    Nanoseconds wake = change < 0 ? -1 : VgaRetraceStart(change - 1);
+    Nanoseconds due = ClockNextDue();
+    if (due >= 0 && (wake < 0 || due < wake)) wake = due;
+    if (wake >= 0 && wake <= now) return;
     SleptSinceFrame = true;
-    WebPageSleepUntilKey(milliseconds);
+    WebPageSleepUntilKey(wake < 0 ? -1 : static_cast<double>(wake - now) / 1e6);
 }
 
 }  // namespace

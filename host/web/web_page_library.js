@@ -132,7 +132,8 @@ mergeInto(LibraryManager.library, {
         canvas.width = image.width;
         canvas.height = image.height;
       }
-      canvas.getContext('2d').putImageData(image, 0, 0);
+      // Opaque: the compositor then draws nothing of what lies under it (the still).
+      canvas.getContext('2d', {alpha: false}).putImageData(image, 0, 0);
       R.drawn = image;
       R.stats.framesDrawn++;
     },
@@ -184,7 +185,10 @@ mergeInto(LibraryManager.library, {
     lastPlay: 0,
     audio: {open: false},
 
-    stats: {framesPresented: 0, framesDrawn: 0, framesColoured: 0, wakeUps: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, droppedMs: 0, lead: 0, queueMs: 0},
+    // quietMs: the time the program slept through frames that held its picture as
+    // it was (quietSince: since when it sleeps so now, else 0).
+    stats: {framesPresented: 0, framesDrawn: 0, framesColoured: 0, wakeUps: 0, firstFrameTime: 0, lastFrameTime: 0, underruns: 0, stalls: 0, droppedMs: 0, lead: 0, queueMs: 0,
+            quietMs: 0, quietSince: 0},
   },
 
   WebPageStart__deps: ['$RetracePage'],
@@ -236,6 +240,8 @@ mergeInto(LibraryManager.library, {
         if (woken) return;
         woken = true;
         R.keyWake = null;
+        R.stats.quietMs += performance.now() - R.stats.quietSince;
+        R.stats.quietSince = 0;
         callUserCallback(wakeUp);
       };
       R.keyWake = function() {
@@ -244,6 +250,7 @@ mergeInto(LibraryManager.library, {
       };
       if (milliseconds >= 0) R.later(wake, Math.max(1, Math.ceil(milliseconds)));
       R.restAudio();
+      R.stats.quietSince = performance.now();
     });
   },
 

@@ -217,7 +217,7 @@ uint64_t Heard() {
     return frames > last ? frames : last;
 }
 
-constexpr HostAudioDevice PulseDevice{"PulseAudio", Open, Close, Shutdown, Heard};
+constexpr HostAudioDevice PulseDevice{"PulseAudio", Open, Close, Shutdown, Heard, nullptr};
 
 }  // namespace
 

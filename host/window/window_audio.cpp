@@ -61,7 +61,7 @@ void Shutdown() {
     Tried = Up = false;
 }
 
-constexpr HostAudioDevice SdlDevice{"SDL", Open, Close, Shutdown, nullptr};
+constexpr HostAudioDevice SdlDevice{"SDL", Open, Close, Shutdown, nullptr, nullptr};
 
 }  // namespace
 

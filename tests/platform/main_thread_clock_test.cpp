@@ -131,4 +131,45 @@ TEST_F(MainThreadClock, TimerInterruptsWhileOffAreKeptUntilEnabled) {
     SetTimerDivisor(0);
 }
 
+// The next moment due, as a wait that must not sleep past the work would ask for it:
+// in virtual time, where the moments are exact.
+TEST(ClockNextDue, IsTheEarliestTickOnTheClockOrNoneAtAll) {
+    ClockReset(true, 0);
+    EXPECT_EQ(ClockNextDue(), -1);
+    int a = ClockAddPeriodic(7 * Ms, TickA);
+    int b = ClockAddPeriodic(3 * Ms, TickB);
+    struct Step {
+        const char* What;
+        void (*Do)(int a, int b);
+        Nanoseconds Due;
+    };
+    const Step steps[] = {
+        {"both added", [](int, int) {}, 3 * Ms},
+        {"the shorter ran once", [](int, int) { ClockWaitUntil(4 * Ms); }, 6 * Ms},
+        {"the shorter ran twice", [](int, int) { ClockWaitUntil(6 * Ms + 1); }, 7 * Ms},
+        {"the longer taken off", [](int a, int) { ClockRemovePeriodic(a); }, 9 * Ms},
+        {"the shorter made shorter", [](int, int b) { ClockSetPeriod(b, 1 * Ms); }, 7 * Ms},
+        {"the last taken off", [](int, int b) { ClockRemovePeriodic(b); }, -1},
+    };
+    for (const Step& s : steps) {
+        s.Do(a, b);
+        EXPECT_EQ(ClockNextDue(), s.Due) << s.What;
+    }
+}
+
+// A tick's work is not done until it returns: while it runs, it is what is due next.
+Nanoseconds SeenDue = 0;
+void NoteDue(Nanoseconds) { SeenDue = ClockNextDue(); }
+
+TEST(ClockNextDue, IsTheRunningTicksOwnMomentWhileItRuns) {
+    ClockReset(true, 0);
+    int a = ClockAddPeriodic(2 * Ms, NoteDue);
+    int b = ClockAddPeriodic(3 * Ms, TickB);
+    ClockWaitUntil(2 * Ms);
+    EXPECT_EQ(SeenDue, 2 * Ms);
+    EXPECT_EQ(ClockNextDue(), 3 * Ms);
+    ClockRemovePeriodic(a);
+    ClockRemovePeriodic(b);
+}
+
 }  // namespace

@@ -33,6 +33,10 @@ test('intro with an argument shows the setup screen, and what is chosen there pl
   const after = await waiting();
   assert.ok(after.wakeUps - before.wakeUps <= 2, `${after.wakeUps - before.wakeUps} wake-ups in 1.5 s with nothing due`);
   assert.equal(after.audio, 'suspended');
+  // The monitor goes on showing the screen at the display's rate: the line says so,
+  // not that no frames come.
+  assert.match(await page.evaluate(() => document.getElementById('rate').textContent),
+    /^70\.\d, the picture unchanged \(the display asks for 70\.086\)$/);
   const shown = await page.evaluate(() => window.retraceTestHooks.frames.map((f) => f.hash));
   const first = shown.findIndex((h) => screen.has(h));
   assert.ok(first >= 0 && first < 20, 'the setup screen is shown');
@@ -48,6 +52,8 @@ test('intro with an argument shows the setup screen, and what is chosen there pl
   assert.equal(trace.find((l) => l.startsWith('SoundSetup')), chosen);
   assert.match(await page.evaluate(() => document.getElementById('card').textContent), /^Sound Blaster, 22222 Hz/);
   assert.equal(await page.evaluate(() => window.retracePage.host.audioContext.state), 'running');
+  // The show's pictures are presented, so the line counts them again.
+  await waitIn(page, () => /^\d+\.\d \(/.test(document.getElementById('rate').textContent), 5000);
   assert.deepEqual(errors, []);
   await close();
 });

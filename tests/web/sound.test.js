@@ -26,7 +26,7 @@ for (const stall of [100, 300, 1000, 10000]) {
     const {page, errors, close} = await openPage(session, '');
     await startShow(page);
     await sleep(2500);
-    const underrunsBefore = await page.evaluate(() => window.retracePage.host.stats.underruns);
+    const before = await page.evaluate(() => ({...window.retracePage.host.stats}));
     const ended = await page.evaluate(block, stall);
     await sleep(4000);
     const recording = await page.evaluate(() => window.retraceTestHooks);
@@ -43,7 +43,11 @@ for (const stall of [100, 300, 1000, 10000]) {
     assert.ok(gap < 100, `${gap.toFixed(0)} ms with no sound after the stall`);
     // Nothing missed is queued: what is scheduled runs out soon after now.
     assert.ok(stats.queueMs < 150, `${stats.queueMs.toFixed(0)} ms of sound queued after it`);
-    assert.ok(stats.underruns > underrunsBefore, 'the stall is counted as an underrun');
+    assert.ok(stats.underruns > before.underruns, 'the stall is counted as an underrun');
+    // The clock's work catching up after it drops nothing more: one stall (and at
+    // most one more, the browser's own after a long block), not a drop a piece.
+    const stalls = stats.stalls - before.stalls;
+    assert.ok(stalls >= 1 && stalls <= 2, `${stalls} stalls counted`);
     const after = {
       frames: recording.frames.filter((f) => f.time > ended + 500),
       sound: recording.sound.filter((s) => toPage(s.time) > ended + 400),
@@ -115,16 +119,28 @@ function unlikeAtBeats(shown, native, shift, beats) {
   });
 }
 
-// The UltraSound plays the loop by itself, and each hit is started by the program
-// when it sees the loop's position past a beat.
-for (const program of ['intro', 'intro_gus']) {
-  test(`${program}: each hit the program starts lands on the UltraSound's loop as in the native run`, async () => {
+// Each hit is started by the program when it sees the loop's position past a beat.
+// The UltraSound plays the loop by itself and mixes the hit as it is pulled: the
+// page's sound is the native run's, beat for beat. The PCM cards' driver mixes both
+// ahead of where the card reads its ring: there a hit lands where the driver's poll
+// mixed it, a poll apart from the native run, but no sound may come that the native
+// run does not have (a card that read past what was mixed plays its ring's old
+// sound again, an echo of each hit a ring later).
+const hitRuns = [
+  {program: 'intro', cards: null, same: true},
+  {program: 'intro_gus', cards: null, same: true},
+  {program: 'intro', cards: 'sb', same: false},
+  {program: 'intro', cards: 'pas', same: false},
+  {program: 'intro', cards: 'wss', same: false},
+];
+for (const {program, cards, same} of hitRuns) {
+  test(`${program}${cards ? ` on ${cards}` : ''}: each hit the program starts lands on the loop as in the native run`, async () => {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'retrace-native-'));
     let native;
     try {
       execFileSync(path.join(nativeFolder, 'intro', program), [], {
         env: Object.assign({}, process.env, {RETRACE_BACKEND: 'headless',
-          RETRACE_WAV: path.join(dir, 'sound.wav'), RETRACE_KEYS: 'esc@900'}),
+          RETRACE_WAV: path.join(dir, 'sound.wav'), RETRACE_KEYS: 'esc@900'}, cards ? {RETRACE_CARDS: cards} : {}),
         stdio: ['ignore', 'ignore', 'inherit'],
         timeout: 120000,
       });
@@ -132,7 +148,7 @@ for (const program of ['intro', 'intro_gus']) {
     } finally {
       fs.rmSync(dir, {recursive: true, force: true});
     }
-    const {page, errors, close} = await openPage(session, `?program=${program}`);
+    const {page, errors, close} = await openPage(session, `?program=${program}${cards ? `&cards=${cards}` : ''}`);
     await startShow(page);
     await sleep(9000);
     const shown = await page.evaluate(() => window.retraceTestHooks.stream);
@@ -141,16 +157,23 @@ for (const program of ['intro', 'intro_gus']) {
     const nativeBeats = steps(native);
     const shownBeats = steps(shown);
     const shift = shiftOnto(shownBeats, nativeBeats);
-    // Both sounds in 1 ms steps from the page's first beat on, for 8 s: a hit heard
-    // late is a loudness of its own after the beat, which the native run does not
-    // have there.
-    const beats = nativeBeats.filter((t) => t >= shownBeats[0] + shift && t < shownBeats[0] + shift + 8000);
+    const from = shownBeats[0] + shift;
+    // Both sounds in 1 ms steps from the page's first beat on, for 8 s.
+    const beats = nativeBeats.filter((t) => t >= from && t < from + 8000);
     assert.ok(beats.length >= 20, `${beats.length} beats in 8 s`);
-    const unlike = unlikeAtBeats(shown, native, shift, beats);
-    if (process.env.DEBUG_ONSETS) console.log(JSON.stringify(unlike.map((u) => u.toFixed(2))));
-    const far = unlike.filter((u) => u > 0.2);
-    assert.ok(far.length === 0, `${far.length} of ${beats.length} beats sound unlike the native run's: ` +
-      far.slice(0, 5).map((u) => u.toFixed(2)).join(', '));
+    const extra = shownBeats.map((t) => t + shift).filter((t) => t < from + 8000)
+      .filter((t) => !nativeBeats.some((n) => Math.abs(n - t) <= 3));
+    assert.deepEqual(extra.map((t) => t - Math.max(...nativeBeats.filter((n) => n <= t))), [],
+      'sudden sounds the native run does not have, ms after its beat before');
+    if (same) {
+      // A hit heard late is a loudness of its own after the beat, which the native
+      // run does not have there.
+      const unlike = unlikeAtBeats(shown, native, shift, beats);
+      if (process.env.DEBUG_ONSETS) console.log(JSON.stringify(unlike.map((u) => u.toFixed(2))));
+      const far = unlike.filter((u) => u > 0.2);
+      assert.ok(far.length === 0, `${far.length} of ${beats.length} beats sound unlike the native run's: ` +
+        far.slice(0, 5).map((u) => u.toFixed(2)).join(', '));
+    }
     assert.deepEqual(errors, []);
     await close();
   });

@@ -143,18 +143,29 @@
     return context;
   }
 
-  // The host's counters appear once the program runs.
+  // The host's counters appear once the program runs. While the program sleeps
+  // through frames that hold its picture as it was (a screen waiting for a key),
+  // nothing is presented, but the monitor shows those frames all the same.
+  var displayHz = 25175000 / 359200;
   function showRate() {
-    var last = {frames: 0, time: performance.now()};
+    var last = {stats: null};
     setInterval(function() {
       var stats = state.host && state.host.stats;
       state.stats = stats || null;
       if (state.phase !== 'running' || !stats) return;
       var now = performance.now();
-      var rate = (stats.framesPresented - last.frames) * 1000 / (now - last.time);
-      last = {frames: stats.framesPresented, time: now};
+      var quiet = stats.quietMs + (stats.quietSince ? now - stats.quietSince : 0);
+      // Each start counts afresh.
+      if (last.stats !== stats) {
+        last = {stats: stats, frames: stats.framesPresented, quiet: quiet, time: now};
+        return;
+      }
+      var presented = stats.framesPresented - last.frames;
+      var held = (quiet - last.quiet) * displayHz / 1000;
+      var rate = (presented + held) * 1000 / (now - last.time);
+      last = {stats: stats, frames: stats.framesPresented, quiet: quiet, time: now};
       // Written only when it changes: each write lays the page out again.
-      var text = rate.toFixed(1) + ' (the display asks for 70.086)';
+      var text = rate.toFixed(1) + (presented ? '' : ', the picture unchanged') + ' (the display asks for 70.086)';
       if ($('rate').textContent !== text) $('rate').textContent = text;
     }, 1000);
   }
