@@ -191,7 +191,9 @@ TEST_F(RealTimeScreenshotTest, ABurstOfTenPressesKeepsTheShowsFramesShown) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         std::string keys;
         for (int i = 0; i < presses; ++i) keys += "F12 ";
-        if (presses > 0) EXPECT_TRUE(TypeKeys(Display, window, keys));
+        if (presses > 0) {
+            EXPECT_TRUE(TypeKeys(Display, window, keys));
+        }
         EXPECT_TRUE(WaitUntil(20, [&] { return FilesIn(Dir) == static_cast<size_t>(presses); }));
         std::this_thread::sleep_for(std::chrono::milliseconds(presses > 0 ? 100 : 1000));
         if (window) RequestClose(Display.Connection(), window);
