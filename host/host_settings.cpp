@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include "host/headless/capture_selection.h"
 #include "host/headless/key_script.h"
 #include "host/headless/recording_settings.h"
@@ -22,18 +24,31 @@ bool ParseWhole(const char* text, long low, long high, long* value) {
     return *value >= low && *value <= high;
 }
 
+// A setting that names one of a few choices, when set: false and the reason, the
+// choices listed, when it names none of them.
+template <typename Choice, size_t Count>
+bool ReadChoice(const char* name, const std::pair<std::string_view, Choice> (&choices)[Count], Choice* chosen,
+                std::string* error) {
+    const char* v = Setting(name);
+    if (!v) return true;
+    for (const auto& [word, choice] : choices)
+        if (word == v) {
+            *chosen = choice;
+            return true;
+        }
+    std::string expected;
+    for (size_t i = 0; i < Count; ++i)
+        expected += (i == 0 ? "" : i + 1 == Count ? " or " : ", ") + std::string(choices[i].first);
+    *error = std::string(name) + ": expected " + expected + ", got " + ShownValue(v);
+    return false;
+}
+
 }  // namespace
 
 bool ReadHostSettings(HostSettings* settings, std::string* error) {
     *settings = {};
-    if (const char* v = Setting("RETRACE_BACKEND")) {
-        std::string backend(v);
-        if (backend != "window" && backend != "headless") {
-            *error = "RETRACE_BACKEND: expected window or headless, got " + ShownValue(backend);
-            return false;
-        }
-        settings->Headless = backend == "headless";
-    }
+    constexpr std::pair<std::string_view, bool> Backends[] = {{"window", false}, {"headless", true}};
+    if (!ReadChoice("RETRACE_BACKEND", Backends, &settings->Headless, error)) return false;
     long number = 0;
     if (const char* v = Setting("RETRACE_SCALE")) {
         if (!ParseWhole(v, 1, 10, &number)) {
@@ -49,16 +64,9 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
         }
         settings->DosMemoryKilobytes = static_cast<uint32_t>(number);
     }
-    if (const char* v = Setting("RETRACE_AUDIO")) {
-        std::string audio(v);
-        if (audio != "auto" && audio != "pulse" && audio != "sdl") {
-            *error = "RETRACE_AUDIO: expected auto, pulse or sdl, got " + ShownValue(audio);
-            return false;
-        }
-        settings->Audio = audio == "pulse" ? HostAudioKind::PulseAudio
-                          : audio == "sdl" ? HostAudioKind::Sdl
-                                           : HostAudioKind::Auto;
-    }
+    constexpr std::pair<std::string_view, HostAudioKind> Audio[] = {
+        {"auto", HostAudioKind::Auto}, {"pulse", HostAudioKind::PulseAudio}, {"sdl", HostAudioKind::Sdl}};
+    if (!ReadChoice("RETRACE_AUDIO", Audio, &settings->Audio, error)) return false;
     if (const char* v = Setting("RETRACE_AUDIO_LATENCY")) {
         if (!ParseWhole(v, 5, 500, &number)) {
             *error = "RETRACE_AUDIO_LATENCY: expected milliseconds from 5 to 500, got " + ShownValue(v);
@@ -66,16 +74,9 @@ bool ReadHostSettings(HostSettings* settings, std::string* error) {
         }
         settings->AudioLatencyMs = static_cast<uint32_t>(number);
     }
-    if (const char* v = Setting("RETRACE_PRESENT")) {
-        std::string present(v);
-        if (present != "auto" && present != "gpu" && present != "surface") {
-            *error = "RETRACE_PRESENT: expected auto, gpu or surface, got " + ShownValue(present);
-            return false;
-        }
-        settings->Present = present == "gpu"       ? HostPresentKind::Gpu
-                            : present == "surface" ? HostPresentKind::Surface
-                                                   : HostPresentKind::Auto;
-    }
+    constexpr std::pair<std::string_view, HostPresentKind> Present[] = {
+        {"auto", HostPresentKind::Auto}, {"gpu", HostPresentKind::Gpu}, {"surface", HostPresentKind::Surface}};
+    if (!ReadChoice("RETRACE_PRESENT", Present, &settings->Present, error)) return false;
     std::string reason;
     if (const char* v = Setting("RETRACE_CAPTURE")) {
         if (!ParseCaptureSelection(v, &settings->Capture, &reason)) {
